@@ -1,0 +1,1 @@
+#include "UiPaths.h"
