@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Note-book file operations: template copies, sizes, safe compaction and copies.
+namespace WorkWithDefaultBase {
+
+// A new uniquely named empty file "tempbase*.tmp" in the folder of file, then file copied over it.
+// Throws std::runtime_error on failure.
+QString CopyToTempFile(const QString& file);
+bool TryCopyToTempFile(const QString& file, QString* tempName);
+
+bool CreateBaseFromTemplate(const QString& target, const QString& templatePath);
+
+qint64 GetFileSize(const QString& path);  // 0 for a folder or a missing path
+int CompressionPercent(quint32 oldSize, quint32 newSize);
+
+// Compacts the note book at source in place (VACUUM INTO a temporary file beside it, checked,
+// flushed, renamed over the original). No connection to source may be open. Returns success;
+// on failure the original is untouched and no temporary file remains.
+bool CompactBase(const QString& source, QString* error = nullptr);
+
+// Copies the note book at source into target with SQLite's online backup into a temporary file
+// beside target, then a rename. On failure target is untouched and no temporary file remains.
+bool CopyBaseTo(const QString& source, const QString& target, QString* error = nullptr);
+
+}  // namespace WorkWithDefaultBase
