@@ -8,24 +8,33 @@
 namespace {
 
 QSettings* Store() {
-    return new QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(TOptions::kOrganization),
-                         QLatin1String(TOptions::kApplication));
+    auto* s = new QSettings(QSettings::IniFormat, QSettings::UserScope,
+                            QLatin1String(TOptions::kOrganization), QLatin1String(TOptions::kApplication));
+    // Settings are the current user's alone: no organization-wide or system-wide values leak in.
+    s->setFallbacksEnabled(false);
+    return s;
 }
 
 QString Key(const QString& group, const QString& name) {
     return group.isEmpty() ? name : group + QLatin1Char('/') + name;
 }
 
-// Integers: numbers stay numbers; text is read as decimal, anything else gives the default.
-int ToInt(const QVariant& v, int defaultValue) {
-    if (!v.isValid()) return defaultValue;
+// Integers: numbers stay numbers; text is read as decimal, anything else is no number.
+bool ToInt(const QVariant& v, int* out) {
+    if (!v.isValid()) return false;
     bool ok = false;
     int n = 0;
     if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
         n = v.toString().trimmed().toInt(&ok);
     else
         n = v.toInt(&ok);
-    return ok ? n : defaultValue;
+    if (ok) *out = n;
+    return ok;
+}
+
+int ToInt(const QVariant& v, int defaultValue) {
+    int n = defaultValue;
+    return ToInt(v, &n) ? n : defaultValue;
 }
 
 int RoundHalfEven(double v) { return int(std::nearbyint(v)); }  // default rounding mode is to even
@@ -52,9 +61,8 @@ bool TOptions::ReadBool(const QString& group, const QString& name, bool defaultV
     const QVariant v = s->value(Key(group, name));
     if (!v.isValid()) return defaultValue;
     // Stored as "1"/"0"; read as an integer of either kind, true when not 0.
-    const int sentinel = ToInt(v, INT32_MIN);
-    if (sentinel == INT32_MIN) return defaultValue;
-    return sentinel != 0;
+    int n = 0;
+    return ToInt(v, &n) ? n != 0 : defaultValue;
 }
 
 void TOptions::WriteBool(const QString& group, const QString& name, bool value) {
@@ -159,6 +167,8 @@ void TOptions::WriteBounds(const QString& group, const Bounds& b) {
 
 bool TOptions::BoundsValid(const Bounds& b, const QRect& desktop) {
     if (b.Left == -1 || b.Top == -1 || b.Width == -1 || b.Height == -1) return false;
+    // A window of no size would be restored invisible.
+    if (b.Width <= 0 || b.Height <= 0) return false;
     const qint64 dw = desktop.width(), dh = desktop.height();
     return b.Left >= 0 && b.Top >= 0 && qint64(b.Left) + b.Width <= dw && qint64(b.Top) + b.Height <= dh &&
            b.Left <= dw && b.Top <= dh;
