@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Note-book file operations: template copies, sizes, safe compaction and copies.
 namespace WorkWithDefaultBase {
@@ -23,5 +24,11 @@ bool CompactBase(const QString& source, QString* error = nullptr);
 // Copies the note book at source into target with SQLite's online backup into a temporary file
 // beside target, then a rename. On failure target is untouched and no temporary file remains.
 bool CopyBaseTo(const QString& source, const QString& target, QString* error = nullptr);
+
+// Test seam for the two operations above: called with the temporary file at "copied" (the copy
+// is complete) and at "checked" (verified and flushed, just before the rename). Throwing from it
+// fails the operation at that point; changing the file tests the verification. nullptr removes it.
+using StageHook = std::function<void(const QString& stage, const QString& tempPath)>;
+void SetStageHookForTests(StageHook hook);
 
 }  // namespace WorkWithDefaultBase

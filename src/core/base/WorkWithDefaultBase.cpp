@@ -1,0 +1,284 @@
+#include "WorkWithDefaultBase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "TDbConnection.h"
+#include "TDbError.h"
+#include "TNoteBookSchema.h"
+#include "TQuery.h"
+
+namespace WorkWithDefaultBase {
+
+namespace {
+
+StageHook& Hook() {
+    static StageHook hook;
+    return hook;
+}
+
+void RunHook(const char* stage, const QString& temp) {
+    if (Hook())
+        Hook()(QString::fromLatin1(stage), temp);
+}
+
+[[noreturn]] void Fail(const QString& what) {
+    throw std::runtime_error(what.toStdString());
+}
+
+QString SystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString FolderOf(const QString& file) {
+    return QFileInfo(file).absolutePath();
+}
+
+// A new empty file "tempbase<hex>.tmp" in folder, created exclusively. It takes the permissions
+// of the file it will replace (when there is one), otherwise the usual ones for a new file.
+QString NewTempFile(const QString& folder, const QString& willReplace) {
+    if (!QFileInfo(folder).isDir())
+        Fail(QStringLiteral("no such folder: ") + folder);
+    struct stat like {};
+    const bool hasLike =
+        ::stat(QFile::encodeName(willReplace).constData(), &like) == 0 && S_ISREG(like.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            QDir(folder).filePath(QStringLiteral("tempbase%1.tmp")
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd =
+            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            Fail(QStringLiteral("cannot create a temporary file in %1: %2").arg(folder, SystemError()));
+        }
+        if (hasLike)
+            (void)::fchmod(fd, like.st_mode & 07777);
+        ::close(fd);
+        return name;
+    }
+    Fail(QStringLiteral("cannot find a free temporary name in ") + folder);
+}
+
+void RemoveTemp(const QString& temp) {
+    if (temp.isEmpty())
+        return;
+    QFile::remove(temp);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(temp + QLatin1String(suffix));
+}
+
+// Removes the temporary file on every way out unless Release() was called.
+class TempGuard {
+  public:
+    explicit TempGuard(QString path) : path_(std::move(path)) {}
+    ~TempGuard() { RemoveTemp(path_); }
+    const QString& Path() const { return path_; }
+    void Release() { path_.clear(); }
+
+  private:
+    QString path_;
+};
+
+void CopyContents(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size())
+            Fail(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+    if (in.error() != QFileDevice::NoError)
+        Fail(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
+    if (!out.flush())
+        Fail(QStringLiteral("cannot write %1: %2").arg(to, out.errorString()));
+}
+
+bool SyncPath(const QString& path, bool folder) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The temporary file reaches the disk, then takes the target's name in one step.
+void SyncAndRename(const QString& temp, const QString& target) {
+    if (!SyncPath(temp, false))
+        Fail(QStringLiteral("cannot flush %1: %2").arg(temp, SystemError()));
+    RunHook("checked", temp);
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        Fail(QStringLiteral("cannot replace %1: %2").arg(target, SystemError()));
+    // The rename is done and cannot be taken back; a failed folder flush only weakens durability.
+    SyncPath(FolderOf(target), true);
+}
+
+struct RowCounts {
+    qint64 notes = 0, folders = 0, alarms = 0;
+    bool operator==(const RowCounts&) const = default;
+};
+
+RowCounts CountRows(TDbConnection& db) {
+    TQuery q(db);
+    auto count = [&q](const char* table) {
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table)));
+        q.Open();
+        const qint64 n = q.AsInteger(0);
+        q.Close();
+        return n;
+    };
+    RowCounts c;
+    c.notes = count("TBNOTE");
+    c.folders = count("TBTREE");
+    c.alarms = count("TBALARM");
+    return c;
+}
+
+// The copy must be a whole note book holding every row of the original.
+void VerifyCopy(const QString& temp, const RowCounts& expected) {
+    TDbConnection db;
+    db.Open(temp, true);
+    const QString check = db.QuickCheck();
+    if (check != QLatin1String("ok"))
+        Fail(QStringLiteral("the new copy is damaged: ") + check);
+    TNoteBookSchema::Check(db);
+    if (!(CountRows(db) == expected))
+        Fail(QStringLiteral("the new copy lacks rows of the original"));
+}
+
+template <typename Work>
+bool Guarded(QString* error, Work work) {
+    try {
+        work();
+        if (error)
+            error->clear();
+        return true;
+    } catch (const TDbError& e) {
+        if (error)
+            *error = e.Message();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        if (error)
+            *error = QStringLiteral("unknown error");
+    }
+    return false;
+}
+
+}  // namespace
+
+void SetStageHookForTests(StageHook hook) {
+    Hook() = std::move(hook);
+}
+
+QString CopyToTempFile(const QString& file) {
+    TempGuard temp(NewTempFile(FolderOf(file), QString()));
+    CopyContents(file, temp.Path());
+    const QString name = temp.Path();
+    temp.Release();
+    return name;
+}
+
+bool TryCopyToTempFile(const QString& file, QString* tempName) {
+    try {
+        const QString name = CopyToTempFile(file);
+        if (tempName)
+            *tempName = name;
+        return true;
+    } catch (...) {
+        if (tempName)
+            tempName->clear();
+        return false;
+    }
+}
+
+// The copy is made beside the target (the template's folder may be read-only once installed)
+// and renamed over it, so a failed copy never leaves a half-written note book.
+bool CreateBaseFromTemplate(const QString& target, const QString& templatePath) {
+    if (!QFileInfo(templatePath).isFile())
+        return false;
+    return Guarded(nullptr,
+                   [&] {
+                       TempGuard temp(NewTempFile(FolderOf(target), target));
+                       CopyContents(templatePath, temp.Path());
+                       SyncAndRename(temp.Path(), target);
+                       temp.Release();
+                   }) &&
+           QFileInfo(target).isFile();
+}
+
+qint64 GetFileSize(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir())
+        return 0;
+    return fi.size();
+}
+
+int CompressionPercent(quint32 oldSize, quint32 newSize) {
+    if (oldSize == 0)
+        return 0;
+    const double p = 100.0 - double(newSize) / double(oldSize) * 100.0;
+    if (p < 0)
+        return 0;
+    return int(std::trunc(std::trunc(p * 10) / 10));
+}
+
+bool CompactBase(const QString& source, QString* error) {
+    return Guarded(error, [&] {
+        if (!QFileInfo(source).isFile())
+            Fail(QStringLiteral("no such file: ") + source);
+        TempGuard temp(NewTempFile(FolderOf(source), source));
+        RowCounts before;
+        {
+            TDbConnection db;
+            db.Open(source);
+            TNoteBookSchema::Check(db);
+            before = CountRows(db);
+            db.VacuumInto(temp.Path());
+        }  // closed here: no connection to the original is left when it is replaced
+        RunHook("copied", temp.Path());
+        VerifyCopy(temp.Path(), before);
+        SyncAndRename(temp.Path(), source);
+        temp.Release();
+    });
+}
+
+bool CopyBaseTo(const QString& source, const QString& target, QString* error) {
+    return Guarded(error, [&] {
+        if (!QFileInfo(source).isFile())
+            Fail(QStringLiteral("no such file: ") + source);
+        TempGuard temp(NewTempFile(FolderOf(target), target));
+        RowCounts before;
+        {
+            TDbConnection db;
+            db.Open(source);
+            TNoteBookSchema::Check(db);
+            before = CountRows(db);
+            db.BackupTo(temp.Path());
+        }
+        RunHook("copied", temp.Path());
+        VerifyCopy(temp.Path(), before);
+        SyncAndRename(temp.Path(), target);
+        temp.Release();
+    });
+}
+
+}  // namespace WorkWithDefaultBase
