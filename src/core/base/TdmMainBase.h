@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <memory>
 
 #include "TDbConnection.h"
@@ -35,7 +37,7 @@ public:
 
 // The data module: owns the one connection to the open note book and its shared query, and
 // carries out the note-book file operations. Dialogs are the window's; these take the name the
-// user chose.
+// user chose. The host must outlive the data module.
 class TdmMainBase {
 public:
     TdmMainBase(const TProgramPaths& paths, IBaseHost& host, const ITextSource& texts);
@@ -72,4 +74,12 @@ private:
     TDbConnection connection_;
     TQuery query_;
     bool baseOpen_ = false;
+    bool openedOnce_ = false;  // the destructor remembers the path only after a start
+    // The data module's own two texts, read once when it is created.
+    QString fileNotFoundText_;
+    QString incorrectFormatText_;
+
+    QString MainText(const char* key, QStringView builtin, const QStringList& args) const;
+    static QString Fill(const QString& text, QStringView builtin, const QStringList& args);
+    void OpenFailed();
 };

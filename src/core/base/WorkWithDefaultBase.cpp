@@ -241,6 +241,16 @@ int CompressionPercent(quint32 oldSize, quint32 newSize) {
     return int(std::trunc(std::trunc(p * 10) / 10));
 }
 
+int CompressionPercentOfSizes(qint64 oldSize, qint64 newSize) {
+    if (oldSize < 0 || newSize < 0)
+        return 0;
+    while (oldSize > qint64(0xFFFFFFFFu) || newSize > qint64(0xFFFFFFFFu)) {
+        oldSize >>= 1;
+        newSize >>= 1;
+    }
+    return CompressionPercent(quint32(oldSize), quint32(newSize));
+}
+
 bool CompactBase(const QString& source, QString* error) {
     return Guarded(error, [&] {
         if (!QFileInfo(source).isFile())

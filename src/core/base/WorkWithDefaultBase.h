@@ -15,6 +15,8 @@ bool CreateBaseFromTemplate(const QString& target, const QString& templatePath);
 
 qint64 GetFileSize(const QString& path);  // 0 for a folder or a missing path
 int CompressionPercent(quint32 oldSize, quint32 newSize);
+// The same for sizes of any length: both are halved together until they fit in 32 bits.
+int CompressionPercentOfSizes(qint64 oldSize, qint64 newSize);
 
 // Compacts the note book at source in place (VACUUM INTO a temporary file beside it, checked,
 // flushed, renamed over the original). No connection to source may be open. Returns success;

@@ -37,6 +37,10 @@ TEST(CompressionPercentTest, WholePercentSavedAndNeverNegative) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompressionPercent(c.oldSize, c.newSize), c.percent) << c.oldSize << " -> " << c.newSize;
+    // Sizes past 4 GiB keep their ratio instead of losing their high bits.
+    EXPECT_EQ(CompressionPercentOfSizes(qint64(6) << 30, qint64(3) << 30), 50);
+    EXPECT_EQ(CompressionPercentOfSizes(qint64(5) << 30, qint64(1) << 30), 80);
+    EXPECT_EQ(CompressionPercentOfSizes(1000, 250), 75);
 }
 
 TEST_F(WorkWithDefaultBaseTest, GetFileSizeIsZeroForFoldersAndMissingPaths) {
