@@ -1,0 +1,158 @@
+#include "CliCommands.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "CliSupport.h"
+#include "TClearBase_DeleteRecord.h"
+#include "TDbConnection.h"
+#include "TDbError.h"
+#include "TProgramPaths.h"
+#include "TQuery.h"
+#include "WorkWithDefaultBase.h"
+
+namespace NorvoCli {
+
+namespace {
+
+int CmdHelp(const QStringList&) {
+    Out() << Usage();
+    return 0;
+}
+
+// An empty note book from the template shipped with the program; an existing file is never
+// replaced.
+int CmdCreate(const QStringList& args) {
+    const QString file = args.at(0);
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
+        throw CommandError(file + QStringLiteral(": already exists, not replaced"));
+    const TProgramPaths paths = TProgramPaths::Compute(QCoreApplication::applicationDirPath());
+    if (!QFileInfo(paths.TemplateBase).isFile())
+        throw CommandError(QStringLiteral("the template note book is missing: ") + paths.TemplateBase);
+    if (!WorkWithDefaultBase::CreateBaseFromTemplate(file, paths.TemplateBase))
+        throw CommandError(file + QStringLiteral(": cannot be created"));
+    Out() << "created: " << QFileInfo(file).absoluteFilePath() << '\n';
+    return 0;
+}
+
+int CmdInfo(const QStringList& args) {
+    const QString file = args.at(0);
+    Out() << "path: " << QFileInfo(file).absoluteFilePath() << '\n';
+    const QString problem = NoteBookProblem(file);
+    Out() << "schema: " << (problem.isEmpty() ? QStringLiteral("ok") : problem) << '\n';
+    Out().flush();
+    if (!problem.isEmpty())
+        throw CommandError(QStringLiteral("%1: cannot be used as a note book (%2)").arg(file, problem));
+
+    TDbConnection db;
+    OpenNoteBook(db, file, true);
+    const qint64 all = CountRows(db, QStringLiteral("SELECT COUNT(*) FROM TBNOTE;"));
+    const qint64 deleted =
+        CountRows(db, QStringLiteral("SELECT COUNT(*) FROM TBNOTE WHERE DELETERECORD=TRUE;"));
+    Out() << "notes: " << (all - deleted) << '\n';
+    Out() << "deleted notes: " << deleted << '\n';
+    Out() << "folders: " << CountRows(db, QStringLiteral("SELECT COUNT(*) FROM TBTREE;")) << '\n';
+    Out() << "reminders: " << CountRows(db, QStringLiteral("SELECT COUNT(*) FROM TBALARM;")) << '\n';
+    return 0;
+}
+
+// What the Compress command of the main window does: purge, then compaction in place.
+int CmdCompact(const QStringList& args) {
+    const QString file = args.at(0);
+    int purged = 0;
+    {
+        TDbConnection db;
+        OpenNoteBook(db, file, false);
+        TQuery query(db);
+        try {
+            purged = TClearBase_DeleteRecord().Purge(query);
+        } catch (const TDbError& e) {
+            throw CommandError(
+                QStringLiteral("%1: the purge failed, nothing was deleted: %2").arg(file, e.Message()));
+        }
+    }
+    const qint64 oldSize = WorkWithDefaultBase::GetFileSize(file);
+    QString error;
+    if (!WorkWithDefaultBase::CompactBase(file, &error))
+        throw CommandError(
+            QStringLiteral("%1: compaction failed, the file was not replaced: %2").arg(file, error));
+    const qint64 newSize = WorkWithDefaultBase::GetFileSize(file);
+    Out() << "purged notes: " << purged << '\n';
+    Out() << "size: " << oldSize << " -> " << newSize << " bytes\n";
+    Out() << "compressed: " << WorkWithDefaultBase::CompressionPercentOfSizes(oldSize, newSize) << "%\n";
+    return 0;
+}
+
+const TCliCommand* Find(const QString& name) {
+    for (const TCliCommand& c : Commands())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+QString CommandUsage(const TCliCommand& c) {
+    QString line = QStringLiteral("norvo-cli ") + QLatin1String(c.name);
+    if (*c.arguments)
+        line += QLatin1Char(' ') + QLatin1String(c.arguments);
+    return QStringLiteral("Usage: %1\n%2\n").arg(line, QLatin1String(c.summary));
+}
+
+}  // namespace
+
+const QList<TCliCommand>& Commands() {
+    static const QList<TCliCommand> commands = {
+        {"create", "FILE", "Create an empty note book FILE from the template (never replaces a file).", 1, 1,
+         &CmdCreate},
+        {"info", "FILE", "Show whether FILE is a note book and count its notes, folders and reminders.", 1, 1,
+         &CmdInfo},
+        {"compact", "FILE", "Purge the notes deleted from the recycle bin and compact FILE.", 1, 1,
+         &CmdCompact},
+        {"help", "", "Show this help.", 0, 0, &CmdHelp},
+    };
+    return commands;
+}
+
+QString Usage() {
+    QString text = QStringLiteral("Usage: norvo-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
+    for (const TCliCommand& c : Commands()) {
+        const QString head =
+            (QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(c.arguments)).trimmed();
+        text += QStringLiteral("  %1%2\n").arg(head, -16).arg(QLatin1String(c.summary));
+    }
+    text += QStringLiteral("\nExit status: 0 success, 1 failure, 2 wrong usage.\n");
+    return text;
+}
+
+int Run(const QStringList& args) {
+    const TCliCommand* command = nullptr;
+    try {
+        if (args.isEmpty())
+            throw UsageError(QStringLiteral("no command given"));
+        const QString name = args.first();
+        if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+            return CmdHelp({});
+        command = Find(name);
+        if (command == nullptr)
+            throw UsageError(QStringLiteral("unknown command \"%1\"").arg(name));
+        const QStringList rest = args.mid(1);
+        if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+            Out() << CommandUsage(*command);
+            return 0;
+        }
+        if (rest.size() < command->minArgs || rest.size() > command->maxArgs)
+            throw UsageError(
+                QStringLiteral("%1: wrong number of arguments").arg(QLatin1String(command->name)));
+        return command->run(rest);
+    } catch (const UsageError& e) {
+        Err() << "norvo-cli: " << e.what() << '\n' << (command ? CommandUsage(*command) : Usage());
+        Err().flush();
+        return 2;
+    } catch (const std::exception& e) {
+        Out().flush();
+        Err() << "norvo-cli: " << QString::fromUtf8(e.what()).simplified() << '\n';
+        Err().flush();
+        return 1;
+    }
+}
+
+}  // namespace NorvoCli
