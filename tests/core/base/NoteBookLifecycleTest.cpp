@@ -13,6 +13,7 @@
 #include "NoteBookFiles.h"
 #include "TBuiltinTexts.h"
 #include "TDbConnection.h"
+#include "TDbError.h"
 #include "TOptions.h"
 #include "TdmMainBase.h"
 #include "TestSupport.h"
@@ -453,6 +454,23 @@ TEST_F(NoteBookLifecycleTest, AFailedCompactionIsSilentAndReopensTheNoteBookUnch
     EXPECT_EQ(base.CurrentBaseName, paths.DefaultBase);
     EXPECT_TRUE(Take(paths.DefaultBase) == before);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("Default.nnm")});
+}
+
+TEST_F(NoteBookLifecycleTest, AFailedPurgeReachesTheCallerAndTheNoteBookIsReopenedWhole) {
+    const QString path = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("Default.nnm"));
+    NoteBookFiles::AddNotes(path, 6, 100, 2);
+    {
+        TDbConnection db;
+        db.Open(path);
+        db.Execute(
+            QStringLiteral("CREATE TRIGGER KEEP_ALARMS BEFORE DELETE ON TBALARM "
+                           "BEGIN SELECT RAISE(ABORT,'kept'); END;"));
+    }
+    TdmMainBase& base = StartOnDefault();
+    EXPECT_THROW(base.PackBase(), TDbError);
+    EXPECT_TRUE(host.boxes.isEmpty());
+    EXPECT_TRUE(base.BaseOpen());
+    EXPECT_EQ(NoteBookFiles::Count(base.ADOConnection(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 6);
 }
 
 TEST_F(NoteBookLifecycleTest, MessagesComeFromTheLanguageTextsByTheirNames) {
