@@ -101,8 +101,8 @@ fi
 if [ "${COMPACT_MISSED:-0}" = 1 ] || [ "${NORVO_BENCH_DETAIL:-0}" = 1 ]; then
     [ "${COMPACT_MISSED:-0}" = 1 ] && MISSED=$((MISSED + 1))
     echo
-    echo "Where the compaction's time goes (one run each):"
-    "$BUILD/bin/norvo-bench-compact-steps" "$BOOK" "$WORK" | sed 's/^/    /'
+    echo "Where the compaction's time goes (median of 3 runs each):"
+    "$BUILD/bin/norvo-bench-compact-steps" --runs 3 "$BOOK" "$WORK" | sed 's/^/    /'
     echo
 fi
 rm -f "$COPY" "$OUT"
