@@ -6,6 +6,7 @@
 #include "TDataSource_Card.h"
 #include "TDataSource_ListView.h"
 #include "TDataSource_Table.h"
+#include "TDbError.h"
 
 namespace {
 
@@ -133,6 +134,22 @@ TEST_F(ListSourceLoad, WithoutAQueryTheSourceIsEmpty) {
     EXPECT_EQ(card.ColorAt(0), -1);
     EXPECT_EQ(card.TitleAt(0), QString());
     EXPECT_EQ(card.KeyAt(-1), -1);
+}
+
+TEST_F(ListSourceLoad, AFailedReloadRaisesAndEndsTheReset) {
+    AddNote(QStringLiteral("x"), folderA);
+    TQuery query(db);
+    TDataSource_Table table(&query);
+    table.Reload(&query, allKey, allKey, binKey, true);
+    int begun = 0, ended = 0;
+    QObject::connect(&table, &QAbstractItemModel::modelAboutToBeReset, [&] { ++begun; });
+    QObject::connect(&table, &QAbstractItemModel::modelReset, [&] { ++ended; });
+    db.Execute(QStringLiteral("ALTER TABLE TBNOTE RENAME COLUMN EXPIRATIONUSE TO GONE;"));
+    EXPECT_THROW(table.Reload(&query, allKey, allKey, binKey, true), TDbError);
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_FALSE(query.IsOpen());
 }
 
 TEST_F(ListSourceLoad, TableCellsFollowTheColumnRules) {
