@@ -1,0 +1,44 @@
+#include "ExchangeTexts.h"
+
+#include "CoreUtils.h"
+#include "ITextSource.h"
+
+namespace ExchangeTexts {
+
+namespace {
+
+QString ColumnCaption(const ITextSource& texts, const QString& labelSection, QStringView builtin) {
+    QString caption = texts.Text(labelSection, QStringLiteral("Caption"), builtin.toString()).trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption;
+}
+
+}  // namespace
+
+QString Message(const ITextSource& texts, const QString& name, QStringView builtin) {
+    return texts.Message(name, builtin.toString());
+}
+
+QString FormatMessage(const ITextSource& texts, const QString& name, QStringView builtin,
+                      const QStringList& args) {
+    try {
+        return CoreUtils::FormatText(Message(texts, name, builtin), args);
+    } catch (const TFormatError&) {
+        return CoreUtils::FormatText(builtin.toString(), args);
+    }
+}
+
+QString TitleCaption(const ITextSource& texts) {
+    return ColumnCaption(texts, QStringLiteral("lbTitleNote"), lbTitleNote);
+}
+
+QString DateCaption(const ITextSource& texts) {
+    return ColumnCaption(texts, QStringLiteral("lbDateNote"), lbDateNote);
+}
+
+QString TimeCaption(const ITextSource& texts) {
+    return ColumnCaption(texts, QStringLiteral("lbTimeNote"), lbTimeNote);
+}
+
+}  // namespace ExchangeTexts
