@@ -1,0 +1,23 @@
+#include "TAttachedNoteBook.h"
+
+#include <QFileInfo>
+
+#include "SqlLiterals.h"
+#include "TDbConnection.h"
+#include "TDbError.h"
+
+TAttachedNoteBook::TAttachedNoteBook(TDbConnection& db, const QString& path, const QString& schema)
+    : db_(db), schema_(schema) {
+    // An absolute path is never taken for a URI.
+    db_.Execute(QStringLiteral("ATTACH DATABASE ") + SqlLiterals::Text(QFileInfo(path).absoluteFilePath()) +
+                QStringLiteral(" AS ") + schema_ + QStringLiteral(";"));
+}
+
+TAttachedNoteBook::~TAttachedNoteBook() {
+    try {
+        if (db_.IsOpen())
+            db_.Execute(QStringLiteral("DETACH DATABASE ") + schema_ + QStringLiteral(";"));
+    } catch (const TDbError&) {
+        // Closing the connection detaches it anyway.
+    }
+}
