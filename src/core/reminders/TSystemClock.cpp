@@ -1,0 +1,5 @@
+#include "TSystemClock.h"
+
+QDateTime TSystemClock::Now() const {
+    return QDateTime::currentDateTime();
+}
