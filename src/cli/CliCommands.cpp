@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "CliSupport.h"
+#include "ExchangeCommands.h"
 #include "TClearBase_DeleteRecord.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
@@ -107,6 +108,17 @@ const QList<TCliCommand>& Commands() {
          &CmdInfo},
         {"compact", "FILE", "Purge the notes deleted from the recycle bin and compact FILE.", 1, 1,
          &CmdCompact},
+        {"export-csv", "FILE OUT.csv",
+         "Export the notes of FILE to a delimited text file (\".csv\" added to a name without extension).",
+         2, 2, &CmdExportCsv},
+        {"import-csv", "FILE IN.csv --folder KEY [--map Title=COL,Date=COL,Time=COL]",
+         "Import the lines of a delimited text file as notes in folder KEY; without --map the columns are "
+         "matched by name.",
+         4, 6, &CmdImportCsv},
+        {"import-notebook", "FILE OTHER.nnm --folder KEY",
+         "Copy the notes of another note book into folder KEY of FILE.", 4, 4, &CmdImportNoteBook},
+        {"sync", "FILE1 FILE2", "Give each note book the notes the other lacks (by GUID); prints the copied count.",
+         2, 2, &CmdSync},
         {"help", "", "Show this help.", 0, 0, &CmdHelp},
     };
     return commands;
