@@ -23,31 +23,40 @@ bench_time_us() {
     echo $((end - start))
 }
 
+# Runs a command (its output discarded) and prints "WALL CPU" in microseconds, CPU being the
+# user and system time of the processes it ran. Fails when the command fails.
+bench_time_wall_cpu_us() {
+    local TIMEFORMAT='%6R %6U %6S' t status=0
+    { t=$( { time "$@" >/dev/null 2>&3; } 2>&1); } 3>&2 || status=$?
+    [ "$status" = 0 ] || return 1
+    awk '{ printf "%d %d\n", $1 * 1e6, ($2 + $3) * 1e6 }' <<<"$t"
+}
+
 # bench_pair RUNS SETUP OURS BASE
 # Runs SETUP, then OURS timed, then SETUP, then BASE timed, RUNS times, alternating which of the
 # two goes first so that drift on a shared machine falls on both. SETUP, OURS and BASE are
-# commands (usually shell functions). Sets BENCH_OURS_US and BENCH_BASE_US to the medians.
+# commands (usually shell functions). Sets BENCH_OURS_US and BENCH_BASE_US to the medians of the
+# wall-clock times, and BENCH_OURS_CPU_US and BENCH_BASE_CPU_US to those of the CPU times.
 bench_pair() {
     local runs=$1 setup=$2 ours=$3 base=$4
-    local -a o=() b=()
+    local -a o=() b=() oc=() bc=()
     local i t
-    for ((i = 0; i < runs; i++)); do
-        if ((i % 2 == 0)); then
-            $setup || return 1
-            t=$(bench_time_us $ours) || return 1
-            o+=("$t")
-        fi
+    for ((i = 0; i < runs * 2; i++)); do
         $setup || return 1
-        t=$(bench_time_us $base) || return 1
-        b+=("$t")
-        if ((i % 2 == 1)); then
-            $setup || return 1
-            t=$(bench_time_us $ours) || return 1
-            o+=("$t")
+        if (((i + i / 2) % 2 == 0)); then
+            t=$(bench_time_wall_cpu_us $ours) || return 1
+            o+=("${t% *}")
+            oc+=("${t#* }")
+        else
+            t=$(bench_time_wall_cpu_us $base) || return 1
+            b+=("${t% *}")
+            bc+=("${t#* }")
         fi
     done
     BENCH_OURS_US=$(bench_median "${o[@]}")
     BENCH_BASE_US=$(bench_median "${b[@]}")
+    BENCH_OURS_CPU_US=$(bench_median "${oc[@]}")
+    BENCH_BASE_CPU_US=$(bench_median "${bc[@]}")
 }
 
 # bench_header: the head of the table.

@@ -10,6 +10,7 @@
 # TMPDIR (where the note books are written).
 set -euo pipefail
 
+STARTED=$SECONDS
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(dirname "$HERE")
 BUILD=${NORVO_BENCH_BUILD:-$ROOT/build-bench-release}
@@ -93,9 +94,11 @@ else
         MEASURED=$((MEASURED + 1))
         bench_pair "$RUNS" fresh_copy compact_norvo compact_sqlite
         bench_row "$FIGURE" "$BENCH_OURS_US" "$BENCH_BASE_US" 1.3 || COMPACT_MISSED=1
+        bench_row "  CPU time of the same runs" "$BENCH_OURS_CPU_US" "$BENCH_BASE_CPU_US"
         # The same work on both sides: the purge of the deleted notes, then the compaction.
         bench_pair "$RUNS" fresh_copy compact_norvo purge_and_vacuum_sqlite
         bench_row "  same, baseline DELETE + VACUUM INTO" "$BENCH_OURS_US" "$BENCH_BASE_US"
+        bench_row "  CPU time of the same runs" "$BENCH_OURS_CPU_US" "$BENCH_BASE_CPU_US"
     fi
 fi
 if [ "${COMPACT_MISSED:-0}" = 1 ] || [ "${NORVO_BENCH_DETAIL:-0}" = 1 ]; then
@@ -123,6 +126,7 @@ for script in listsources.sh; do
 done
 
 echo
+echo "The run took $((SECONDS - STARTED)) s."
 if [ "$MEASURED" -eq 0 ]; then
     echo "Nothing was measured yet."
 elif [ "$MISSED" -gt 0 ]; then
