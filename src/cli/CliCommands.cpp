@@ -5,6 +5,7 @@
 
 #include "CliSupport.h"
 #include "ExchangeCommands.h"
+#include "NoteCommands.h"
 #include "TClearBase_DeleteRecord.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
@@ -108,6 +109,9 @@ const QList<TCliCommand>& Commands() {
          &CmdInfo},
         {"compact", "FILE", "Purge the notes deleted from the recycle bin and compact FILE.", 1, 1,
          &CmdCompact},
+        {"paste", "FILE --to KEY [--cut] KEY...",
+         "Copy the notes KEY... into folder KEY (moved instead with --cut), as the note clipboard does.", 4,
+         1 << 24, &CmdPaste},
         {"export-csv", "FILE OUT.csv",
          "Export the notes of FILE to a delimited text file (\".csv\" added to a name without extension).",
          2, 2, &CmdExportCsv},
@@ -129,7 +133,7 @@ QString Usage() {
     for (const TCliCommand& c : Commands()) {
         const QString head =
             (QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(c.arguments)).trimmed();
-        text += QStringLiteral("  %1%2\n").arg(head, -16).arg(QLatin1String(c.summary));
+        text += QStringLiteral("  %1 %2\n").arg(head, -15).arg(QLatin1String(c.summary));
     }
     text += QStringLiteral("\nExit status: 0 success, 1 failure, 2 wrong usage.\n");
     return text;
