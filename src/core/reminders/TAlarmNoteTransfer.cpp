@@ -42,6 +42,10 @@ QString TAlarmNoteTransfer::FormatDateText(double date, bool dateEmpty, double t
     return text;
 }
 
+QString TAlarmNoteTransfer::FormatTimeText(double time, const QLocale& locale) {
+    return locale.toString(DayNumbers::ToTime(time), LongTimeFormat(locale));
+}
+
 bool TAlarmNoteTransfer::LoadNote(TQuery& query, quint8 recordType, qint64 noteKey, const QDateTime& now,
                                   const QLocale& locale) {
     if (recordType != kRecordTypeNote)

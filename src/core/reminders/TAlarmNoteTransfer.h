@@ -39,6 +39,8 @@ class TAlarmNoteTransfer {
     // The date text of a note: empty without a date, the date alone without a time.
     static QString FormatDateText(double date, bool dateEmpty, double time, bool timeEmpty,
                                   const QLocale& locale);
+    // A time of day in the locale's long time format, without a time zone.
+    static QString FormatTimeText(double time, const QLocale& locale);
 
     const RDataAlarm& Data() const { return data_; }
     QString Title() const { return data_.Title; }
