@@ -110,8 +110,14 @@ if [ "${COMPACT_MISSED:-0}" = 1 ] || [ "${NORVO_BENCH_DETAIL:-0}" = 1 ]; then
 fi
 rm -f "$COPY" "$OUT"
 
-# --- Further benchmarks bring their own script; they print rows with the helpers of lib.sh.
-for script in listsources.sh; do
+# --- Further benchmarks bring their own script (every bench/*.sh but this one and lib.sh, the
+# --- note-list sources first); they print rows with the helpers of lib.sh.
+SCRIPTS=(listsources.sh)
+for path in "$HERE"/*.sh; do
+    name=$(basename "$path")
+    case $name in run.sh | lib.sh | listsources.sh) ;; *) SCRIPTS+=("$name") ;; esac
+done
+for script in "${SCRIPTS[@]}"; do
     if [ -f "$HERE/$script" ]; then
         NORVO_BENCH_BUILD=$BUILD NORVO_BENCH_BOOK=$BOOK NORVO_BENCH_TMP=$WORK NORVO_BENCH_RUNS=$RUNS \
             NORVO_BENCH_NOTES=$NOTES NORVO_BENCH_LIB=$HERE/lib.sh bash "$HERE/$script" ||
