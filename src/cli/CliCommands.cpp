@@ -6,6 +6,7 @@
 #include "CliSupport.h"
 #include "ExchangeCommands.h"
 #include "NoteCommands.h"
+#include "ReminderCommands.h"
 #include "TClearBase_DeleteRecord.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
@@ -123,6 +124,19 @@ const QList<TCliCommand>& Commands() {
          "Copy the notes of another note book into folder KEY of FILE.", 4, 4, &CmdImportNoteBook},
         {"sync", "FILE1 FILE2", "Give each note book the notes the other lacks (by GUID); prints the copied count.",
          2, 2, &CmdSync},
+        {"tick", "FILE [--at \"YYYY-MM-DD HH:MM[:SS]\"] [--started \"YYYY-MM-DD HH:MM\"] [--no-actions]",
+         "One reminder tick at that moment (now by default), with every change it writes; prints the due "
+         "reminders, one per line, tab-separated: note key, title, pop-up (TRUE/FALSE), sound file.",
+         1, 6, &CmdTick},
+        {"reminder", "FILE KEY", "Show the reminder of note KEY as COLUMN=value lines.", 2, 2, &CmdReminder},
+        {"set-reminder", "FILE KEY COLUMN=value...",
+         "Set columns of the reminder of note KEY (created when missing) as the table stores them "
+         "(TRUE/FALSE, numbers, day numbers; dates YYYY-MM-DD and times HH:MM also read), keeping the note's "
+         "reminder columns, date and time in step.",
+         3, 1 << 24, &CmdSetReminder},
+        {"summary", "FILE KEY [--lng FILE] [--raw]",
+         "Describe the reminder of note KEY in words from a language file (the chosen one by default).", 2, 5,
+         &CmdSummary},
         {"help", "", "Show this help.", 0, 0, &CmdHelp},
     };
     return commands;

@@ -46,7 +46,9 @@ const QString kBlank = QStringLiteral(" ");
 class TFragments {
   public:
     explicit TFragments(const QString& languageFile) {
-        const TLanguageFile file(languageFile);
+        TLanguageFile file;
+        if (!languageFile.isEmpty())  // no language chosen: every fragment empty
+            file.Load(languageFile);
         const QString section = QLatin1String(kSummarySection);
         for (const QString& key : SummaryFragmentKeys())
             values_.insert(key, file.Read(section, key, QString()));

@@ -1,5 +1,6 @@
 #include "TAlarmTransfer.h"
 
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -177,6 +178,56 @@ QString TAlarmTransfer::UpdateStatement(qint64 rowKey, const RAlarm& alarm) {
         sql += QLatin1String(name) + QStringLiteral(" = ") + Literal(kind, p);
     });
     return sql + QStringLiteral(" WHERE KEY = ") + SqlLiterals::Integer(rowKey) + QStringLiteral(";");
+}
+
+QList<QPair<QString, QString>> TAlarmTransfer::ColumnTexts(const RAlarm& alarm) {
+    QList<QPair<QString, QString>> texts;
+    ForEachColumn(alarm, [&](const char* name, Kind kind, const auto* p) {
+        using V = std::remove_const_t<std::remove_pointer_t<decltype(p)>>;
+        QString text;
+        if constexpr (std::is_same_v<V, QString>)
+            text = *p;
+        else
+            text = Literal(kind, p);
+        texts.append({QLatin1String(name), text});
+    });
+    return texts;
+}
+
+bool TAlarmTransfer::SetColumnText(RAlarm& alarm, const QString& column, const QString& text) {
+    bool found = false;
+    bool ok = false;
+    const QString value = text.trimmed();
+    ForEachColumn(alarm, [&](const char* name, Kind, auto* p) {
+        if (found || column.compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
+            return;
+        found = true;
+        using V = std::remove_pointer_t<decltype(p)>;
+        if constexpr (std::is_same_v<V, bool>) {
+            const QString v = value.toUpper();
+            ok = v == QLatin1String("TRUE") || v == QLatin1String("1") || v == QLatin1String("FALSE") ||
+                 v == QLatin1String("0");
+            if (ok)
+                *p = v == QLatin1String("TRUE") || v == QLatin1String("1");
+        } else if constexpr (std::is_same_v<V, quint8>) {
+            const qint64 stored = value.toLongLong(&ok);
+            if (ok)
+                *p = RecordTypeFromStored(stored);
+        } else if constexpr (std::is_same_v<V, qint32>) {
+            const int v = value.toInt(&ok);
+            if (ok)
+                *p = v;
+        } else if constexpr (std::is_same_v<V, double>) {
+            const double v = value.toDouble(&ok);
+            ok = ok && std::isfinite(v);
+            if (ok)
+                *p = v;
+        } else {
+            ok = true;
+            *p = text;
+        }
+    });
+    return found && ok;
 }
 
 qint64 TAlarmTransfer::FindAlarmKey(TQuery& query, quint8 recordType, qint64 noteKey) {

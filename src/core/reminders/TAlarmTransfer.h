@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <vector>
 
@@ -27,6 +29,14 @@ class TAlarmTransfer {
     // Statement texts, for callers that run them themselves.
     static QString InsertStatement(const RAlarm& alarm);
     static QString UpdateStatement(qint64 rowKey, const RAlarm& alarm);
+
+    // The 93 written columns as the table stores them, in the insert's order: yes/no as TRUE or
+    // FALSE, integers in decimal (the record type as its stored code), dates as whole day
+    // numbers, times as day fractions, DATETIMELASTALARM whole, texts as they are.
+    static QList<QPair<QString, QString>> ColumnTexts(const RAlarm& alarm);
+    // Sets one written column from such a text (yes/no also as 1 or 0, case ignored). False, and
+    // nothing changed, for an unknown column or a text that is not a value of the column's kind.
+    static bool SetColumnText(RAlarm& alarm, const QString& column, const QString& text);
 
     // Reads rows of "SELECT * FROM TBALARM ..." results; columns are looked up once per result.
     class RowReader {
