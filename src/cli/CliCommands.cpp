@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "CliSupport.h"
+#include "DocumentCommands.h"
 #include "ExchangeCommands.h"
 #include "NoteCommands.h"
 #include "ReminderCommands.h"
@@ -137,6 +138,14 @@ const QList<TCliCommand>& Commands() {
         {"summary", "FILE KEY [--lng FILE] [--raw]",
          "Describe the reminder of note KEY in words from a language file (the chosen one by default).", 2, 5,
          &CmdSummary},
+        {"schedule", "FILE --day YYYY-MM-DD [--hide-completed] [--format text|html] [--today YYYY-MM-DD] "
+                     "[--lng FILE]",
+         "Show the notes of that day and the four after it as the notes-for-today window does (text or "
+         "HTML on stdout).",
+         3, 10, &CmdSchedule},
+        {"print", "FILE KEY... --out OUT.(pdf|html|txt|rtf) [--lng FILE]",
+         "Write the print document of the notes KEY... to OUT in the format of its extension.", 4, 1 << 24,
+         &CmdPrint},
         {"help", "", "Show this help.", 0, 0, &CmdHelp},
     };
     return commands;

@@ -132,7 +132,7 @@ void TPrintContacts::BuildPrintDocument(TQuery* query, const QStringList& keys, 
         }
     } finish{this, total};
 
-    bool anyBlock = false;
+    printed_ = 0;
     for (int i = 0; i < total; ++i) {
         if (progress_ != nullptr)
             progress_->ShowPrintProgress(false, i + 1, total);
@@ -144,10 +144,10 @@ void TPrintContacts::BuildPrintDocument(TQuery* query, const QStringList& keys, 
         // A note that cannot be read (deleted meanwhile) has nothing worth printing.
         if (!note.Load(key, *query))
             continue;
-        if (anyBlock)
+        if (printed_ > 0)
             AddNoteSeparator();
         AddNoteBlock(note);
-        anyBlock = true;
+        ++printed_;
     }
 }
 

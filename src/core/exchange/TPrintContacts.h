@@ -54,6 +54,9 @@ class TPrintContacts {
     // errors raise; the finishing progress report is made in any case.
     void BuildPrintDocument(TQuery* query, const QStringList& keys, QTextDocument* view);
 
+    // The number of note blocks the last build printed.
+    int PrintedCount() const { return printed_; }
+
     // The label colour of the field and heading cells.
     static QColor LabelColor();
 
@@ -78,4 +81,5 @@ class TPrintContacts {
     QTextDocument* view_ = nullptr;
     QTextCursor cursor_;
     bool blockFree_ = false;
+    int printed_ = 0;
 };

@@ -124,7 +124,14 @@ bool TRtfWriter::IsSpacerBlock(const QTextFrame::iterator& it) {
         return false;
     QTextFrame::iterator next = it;
     ++next;
-    return !next.atEnd() && next.currentFrame() != nullptr;
+    if (!next.atEnd())
+        return next.currentFrame() != nullptr;
+    // The last block of a frame, right after a table.
+    if (it == it.parentFrame()->begin())
+        return false;
+    QTextFrame::iterator previous = it;
+    --previous;
+    return previous.currentFrame() != nullptr;
 }
 
 TRtfWriter::TRtfWriter(const QTextDocument& document) : doc_(document) {

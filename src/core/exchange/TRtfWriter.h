@@ -33,8 +33,8 @@ class TRtfWriter {
     // of each UTF-16 unit).
     static QByteArray EscapeText(const QString& text);
 
-    // An empty paragraph right before a table: the document needs it as the table's anchor, but
-    // it takes no room on the page, so the files leave it out too.
+    // An empty paragraph right before a table, or closing the document right after one: the
+    // document needs them around its tables, but they show nothing, so the files leave them out.
     static bool IsSpacerBlock(const QTextFrame::iterator& it);
     // "1.", "b." ... of a numbered list item; empty for a bullet item or no list.
     static QString ListItemText(const QTextBlock& block);

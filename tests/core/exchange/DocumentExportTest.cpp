@@ -8,133 +8,16 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include "DocumentTestSupport.h"
 #include "TDocumentExport.h"
 #include "TNoteIcons.h"
 #include "TRtfWriter.h"
 #include "TestSupport.h"
 
+using DocumentTestSupport::ReadRtf;
+using DocumentTestSupport::RtfReading;
+
 namespace {
-
-// What an RTF reader needs: balanced groups, well-formed control words and symbols, 7-bit
-// bytes. Gives the text a reader shows (destinations such as tables of fonts and colours,
-// pictures and field instructions skipped; \par and \row as line ends, \cell as a tab) or an
-// error.
-struct RtfReading {
-    QString text;
-    QString error;
-    int pictures = 0;
-};
-
-RtfReading ReadRtf(const QByteArray& rtf) {
-    RtfReading r;
-    struct Group {
-        bool skip;
-        int uc;
-    };
-    QList<Group> stack;
-    int skipAfterUnicode = 0;
-    bool started = false;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const char c = rtf[i];
-        if (uchar(c) >= 0x80) {
-            r.error = QStringLiteral("8-bit byte at %1").arg(i);
-            return r;
-        }
-        if (started && stack.isEmpty()) {
-            if (!QChar(c).isSpace()) {
-                r.error = QStringLiteral("text after the closing brace");
-                return r;
-            }
-            continue;
-        }
-        if (c == '{') {
-            stack << Group{stack.isEmpty() ? false : stack.last().skip,
-                           stack.isEmpty() ? 1 : stack.last().uc};
-            started = true;
-            continue;
-        }
-        if (c == '}') {
-            if (stack.isEmpty()) {
-                r.error = QStringLiteral("unbalanced closing brace at %1").arg(i);
-                return r;
-            }
-            stack.removeLast();
-            continue;
-        }
-        if (stack.isEmpty()) {
-            r.error = QStringLiteral("content outside the document group");
-            return r;
-        }
-        bool& skip = stack.last().skip;
-        if (c == '\\') {
-            if (++i >= rtf.size()) {
-                r.error = QStringLiteral("backslash at the end");
-                return r;
-            }
-            const char s = rtf[i];
-            if (!QChar(s).isLetter()) {
-                if (s == '\\' || s == '{' || s == '}') {
-                    if (!skip && skipAfterUnicode == 0)
-                        r.text += QLatin1Char(s);
-                } else if (s == '~') {
-                    if (!skip)
-                        r.text += QChar(0xA0);
-                } else if (s == '*') {
-                    skip = true;
-                } else if (s == '\'') {
-                    i += 2;
-                } else if (s != '\n' && s != '\r') {
-                    r.error = QStringLiteral("unknown control symbol \\%1").arg(QLatin1Char(s));
-                    return r;
-                }
-                continue;
-            }
-            QByteArray word;
-            while (i < rtf.size() && QChar(rtf[i]).isLetter())
-                word += rtf[i++];
-            QByteArray number;
-            if (i < rtf.size() && (rtf[i] == '-' || QChar(rtf[i]).isDigit())) {
-                number += rtf[i++];
-                while (i < rtf.size() && QChar(rtf[i]).isDigit())
-                    number += rtf[i++];
-            }
-            if (i < rtf.size() && rtf[i] != ' ')
-                --i;  // the delimiter belongs to what follows
-            if (word == "fonttbl" || word == "colortbl" || word == "fldinst")
-                skip = true;
-            if (word == "pict") {
-                skip = true;
-                ++r.pictures;
-            }
-            if (skip)
-                continue;
-            if (word == "u") {
-                r.text += QChar(char16_t(number.toShort()));
-                skipAfterUnicode = stack.last().uc;
-            } else if (word == "uc") {
-                stack.last().uc = number.toInt();
-            } else if (word == "par" || word == "row" || word == "line") {
-                r.text += QLatin1Char('\n');
-            } else if (word == "cell" || word == "tab") {
-                r.text += QLatin1Char('\t');
-            } else if (word == "bullet") {
-                r.text += QChar(0x2022);
-            }
-            continue;
-        }
-        if (c == '\n' || c == '\r')
-            continue;
-        if (skipAfterUnicode > 0) {
-            --skipAfterUnicode;
-            continue;
-        }
-        if (!skip)
-            r.text += QLatin1Char(c);
-    }
-    if (!stack.isEmpty())
-        r.error = QStringLiteral("%1 groups left open").arg(stack.size());
-    return r;
-}
 
 // A document with the formatting the writer keeps.
 void FillSample(QTextDocument& doc) {
@@ -200,8 +83,8 @@ TEST(DocumentExportRtfTest, OutputIsReadableAndKeepsTextAndFormatting) {
 }
 
 TEST(DocumentExportRtfTest, TablesInARowStayTogether) {
-    // The empty paragraph a document keeps before each table takes no room on the page, so the
-    // file has none either.
+    // The empty paragraphs a document keeps around its tables show nothing, so the files have
+    // none either.
     QTextDocument doc;
     QTextCursor c(&doc);
     for (int i = 0; i < 3; ++i) {
@@ -210,8 +93,8 @@ TEST(DocumentExportRtfTest, TablesInARowStayTogether) {
     }
     const QByteArray rtf = TDocumentExport::ToRtf(doc);
     EXPECT_EQ(rtf.count("\\row\n\\trowd"), 2);
-    EXPECT_EQ(ReadRtf(rtf).text, QStringLiteral("0\t\t\n1\t\t\n2\t\t\n\n"));
-    EXPECT_EQ(TDocumentExport::ToPlainText(doc), QStringLiteral("0\t\n1\t\n2\t\n\n"));
+    EXPECT_EQ(ReadRtf(rtf).text, QStringLiteral("0\t\t\n1\t\t\n2\t\t\n"));
+    EXPECT_EQ(TDocumentExport::ToPlainText(doc), QStringLiteral("0\t\n1\t\n2\t\n"));
 }
 
 TEST(DocumentExportRtfTest, EscapesRtfSyntaxAndEveryNonAsciiCharacter) {

@@ -63,7 +63,7 @@ class PrintDocumentTest : public ::testing::Test {
     }
 
     QStringList Print(const QStringList& keys, const ITextSource* texts = nullptr) {
-        TPrintContacts printer(texts, &progress, kLocale);
+        printer = TPrintContacts(texts, &progress, kLocale);
         printer.BuildPrintDocument(&query, keys, &doc);
         return Outline(doc);
     }
@@ -73,6 +73,7 @@ class PrintDocumentTest : public ::testing::Test {
     TQuery query{db};
     QTextDocument doc;
     ProgressRecorder progress;
+    TPrintContacts printer;
 };
 
 TEST_F(PrintDocumentTest, ThreeNotesGiveThreeBlocksSeparatedByALine) {
@@ -159,6 +160,7 @@ TEST_F(PrintDocumentTest, KeysThatAreNoNumberOrNameNoNoteAreSkippedAndProgressIs
     EXPECT_EQ(progress.calls, (std::vector<std::tuple<bool, int, int>>{
                                   {false, 1, 4}, {false, 2, 4}, {false, 3, 4}, {false, 4, 4}, {true, 0, 4}}));
     EXPECT_EQ(progress.totals, 1);
+    EXPECT_EQ(printer.PrintedCount(), 2);
 }
 
 TEST_F(PrintDocumentTest, CaptionsAndHeadingComeFromTheLanguage) {
