@@ -6,6 +6,7 @@
 #include "CliSupport.h"
 #include "DocumentCommands.h"
 #include "ExchangeCommands.h"
+#include "FolderNoteCommands.h"
 #include "NoteCommands.h"
 #include "ReminderCommands.h"
 #include "TClearBase_DeleteRecord.h"
@@ -111,6 +112,26 @@ const QList<TCliCommand>& Commands() {
          &CmdInfo},
         {"compact", "FILE", "Purge the notes deleted from the recycle bin and compact FILE.", 1, 1,
          &CmdCompact},
+        {"folders", "FILE", "Show the folder tree of FILE, indented, each folder with its key.", 1, 1,
+         &CmdFolders},
+        {"list", "FILE [--folder KEY] [--hide-completed] [--find TEXT]",
+         "List the notes of a folder (All notes by default), one per line, tab-separated: key, title, "
+         "priority, colour, date, time, completed (tab, line break and backslash as \\t, \\n, \\\\).",
+         1, 6, &CmdList},
+        {"add", "FILE --title T [--date YYYY-MM-DD] [--time HH:MM] [--folder KEY] [--priority N] [--color N] "
+                "[--body-file F]",
+         "Add a note (priority 3, colour 2, in All notes unless told); the body file is HTML or plain text. "
+         "Prints the new key.",
+         3, 15, &CmdAdd},
+        {"move", "FILE --to KEY KEY...", "Move the notes KEY... into folder KEY.", 4, 1 << 24, &CmdMove},
+        {"delete", "FILE KEY...",
+         "Delete the notes KEY...: into the recycle bin, or marked deleted when already there.", 2, 1 << 24,
+         &CmdDelete},
+        {"mkfolder", "FILE --parent KEY NAME", "Create folder NAME under folder KEY; prints the new key.", 4, 4,
+         &CmdMakeFolder},
+        {"rmfolder", "FILE KEY --to KEY",
+         "Remove folder KEY and its subfolders, their notes moved into folder --to first.", 4, 4,
+         &CmdRemoveFolder},
         {"paste", "FILE --to KEY [--cut] KEY...",
          "Copy the notes KEY... into folder KEY (moved instead with --cut), as the note clipboard does.", 4,
          1 << 24, &CmdPaste},
