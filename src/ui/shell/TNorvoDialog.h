@@ -25,8 +25,9 @@ class TNorvoDialog : public QDialog {
     int HelpContext() const { return helpContext_; }
     const TDialogEnvironment& Environment() const { return environment_; }
 
-    // Reads the dialog's texts from the current language again.
-    virtual void ApplyLanguage() = 0;
+    // Reads the dialog's texts from the current language again (the language switch finds it
+    // by name).
+    Q_INVOKABLE virtual void ApplyLanguage() = 0;
 
   protected:
     const ITextSource& Texts() const;

@@ -112,13 +112,19 @@ TfmGlobalException::Presenter TfmGlobalException::SetPresenter(Presenter present
 
 void TfmGlobalException::ShowException(const QString& message, const TDialogEnvironment& environment,
                                        QWidget* parent) {
+    if (!Showing())
+        QApplication::beep();
+    Execute(message, environment, parent);
+}
+
+void TfmGlobalException::Execute(const QString& message, const TDialogEnvironment& environment,
+                                 QWidget* parent) {
     if (Showing()) {
         qWarning("error while the error dialog is shown: %s", qPrintable(message));
         return;
     }
     Showing() = true;
     try {
-        QApplication::beep();
         TfmGlobalException dialog(environment, parent);
         dialog.SetDescription(message);
         if (const Presenter& present = CurrentPresenter())

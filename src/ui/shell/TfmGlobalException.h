@@ -16,11 +16,13 @@ class TfmGlobalException : public TNorvoDialog {
   public:
     explicit TfmGlobalException(const TDialogEnvironment& environment, QWidget* parent = nullptr);
 
-    // The global exception handler's entry: beeps, then shows the dialog modally with message
-    // as its description. An error that arrives while the dialog is up is not shown again on
-    // top of it. Never throws.
+    // The global exception handler's entry: beeps, then Execute.
     static void ShowException(const QString& message, const TDialogEnvironment& environment,
                               QWidget* parent = nullptr);
+    // Shows the dialog modally with message as its description. An error that arrives while the
+    // dialog is up is not shown again on top of it. Never throws.
+    static void Execute(const QString& message, const TDialogEnvironment& environment,
+                        QWidget* parent = nullptr);
 
     // Tests and other callers that must not block: when set, ShowException hands the filled
     // dialog to the presenter instead of running it modally. Returns the previous presenter.
