@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "DayNumbers.h"
 #include "DelimitedText.h"
 #include "ExchangeTexts.h"
 #include "IExchangeProgress.h"
@@ -39,14 +40,15 @@ int TExportToCSV::ExportNotes(TQuery& query, const QString& fileName) {
     int count = 0;
     try {
         WriteHeader();
+        const QByteArray none;
         for (; !query.Eof(); query.Next()) {
-            const QString title = query.AsString(1);
-            const QString date = query.AsBoolean(3) ? QString() : dates_.FormatDate(query.AsFloat(2));
-            const QString time = query.AsBoolean(5) ? QString() : dates_.FormatTime(query.AsFloat(4));
-            WriteNoteLine(title, date, time);
+            // The title as stored (UTF-8), without a round trip through QString.
+            const QByteArray title = query.AsBytes(1);
+            WriteNoteLine(title, query.AsBoolean(3) ? none : DateText(query.AsFloat(2)),
+                          query.AsBoolean(5) ? none : TimeText(query.AsFloat(4)));
             ++count;
             if (progress_ != nullptr)
-                progress_->ShowExportProgress(title);
+                progress_->ShowExportProgress(QString::fromUtf8(title));
         }
         Flush();
     } catch (...) {
@@ -66,12 +68,28 @@ int TExportToCSV::ExportNotes(TQuery& query, const QString& fileName) {
     return count;
 }
 
-void TExportToCSV::WriteHeader() {
-    WriteNoteLine(ExchangeTexts::TitleCaption(texts_), ExchangeTexts::DateCaption(texts_),
-                  ExchangeTexts::TimeCaption(texts_));
+const QByteArray& TExportToCSV::DateText(double dayNumber) {
+    const qint64 day = qint64(DayNumbers::WholeDays(dayNumber));
+    auto it = dateTexts_.find(day);
+    if (it == dateTexts_.end())
+        it = dateTexts_.insert(day, dates_.FormatDate(dayNumber).toUtf8());
+    return *it;
 }
 
-void TExportToCSV::WriteNoteLine(const QString& title, const QString& date, const QString& time) {
+const QByteArray& TExportToCSV::TimeText(double dayNumber) {
+    const int ms = DayNumbers::ToTime(dayNumber).msecsSinceStartOfDay();
+    auto it = timeTexts_.find(ms);
+    if (it == timeTexts_.end())
+        it = timeTexts_.insert(ms, dates_.FormatTime(dayNumber).toUtf8());
+    return *it;
+}
+
+void TExportToCSV::WriteHeader() {
+    WriteNoteLine(ExchangeTexts::TitleCaption(texts_).toUtf8(), ExchangeTexts::DateCaption(texts_).toUtf8(),
+                  ExchangeTexts::TimeCaption(texts_).toUtf8());
+}
+
+void TExportToCSV::WriteNoteLine(const QByteArray& title, const QByteArray& date, const QByteArray& time) {
     Append(title);
     buffer_ += ';';
     Append(date);
@@ -82,8 +100,20 @@ void TExportToCSV::WriteNoteLine(const QString& title, const QString& date, cons
         Flush();
 }
 
-void TExportToCSV::Append(const QString& field) {
-    buffer_ += DelimitedText::QuoteField(field).toUtf8();
+void TExportToCSV::Append(const QByteArray& field) {
+    // The characters that call for quotes are ASCII, so the UTF-8 bytes can be looked at directly.
+    bool quote = false;
+    for (const char c : field) {
+        if (c == ';' || c == '"' || c == '\r' || c == '\n') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        buffer_ += field;
+        return;
+    }
+    buffer_ += DelimitedText::QuoteField(QString::fromUtf8(field)).toUtf8();
 }
 
 void TExportToCSV::Flush() {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 
@@ -31,13 +32,19 @@ class TExportToCSV {
 
   private:
     void WriteHeader();
-    void WriteNoteLine(const QString& title, const QString& date, const QString& time);
-    void Append(const QString& field);
+    // The fields in UTF-8.
+    void WriteNoteLine(const QByteArray& title, const QByteArray& date, const QByteArray& time);
+    void Append(const QByteArray& field);
     void Flush();
+    // Dates and times repeat across notes; each distinct one is formatted once.
+    const QByteArray& DateText(double dayNumber);
+    const QByteArray& TimeText(double dayNumber);
 
     const ITextSource& texts_;
     TDateTimeText dates_;
     IExportProgress* progress_;
     QFile file_;
     QByteArray buffer_;
+    QHash<qint64, QByteArray> dateTexts_;
+    QHash<int, QByteArray> timeTexts_;
 };
