@@ -36,6 +36,11 @@ void TStatement::BindText(int index, const QString& value) {
                               SQLITE_UTF8));
 }
 
+void TStatement::BindUtf8(int index, const QByteArray& utf8) {
+    Check(sqlite3_bind_text64(stmt_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8));
+}
+
 void TStatement::BindBytes(int index, const QByteArray& value) {
     if (value.isNull()) {
         BindNull(index);

@@ -20,6 +20,7 @@ class TStatement {
     void BindInteger(int index, qint64 value);
     void BindFloat(int index, double value);
     void BindText(int index, const QString& value);
+    void BindUtf8(int index, const QByteArray& utf8);    // text already in UTF-8
     void BindBytes(int index, const QByteArray& value);  // a null array binds NULL
 
     // Runs the statement to its end with the values bound so far, then makes it ready for the

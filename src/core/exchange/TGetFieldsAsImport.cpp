@@ -4,11 +4,11 @@
 
 #include "DayNumbers.h"
 #include "DelimitedText.h"
-#include "ExchangeSql.h"
 #include "IExchangeProgress.h"
 #include "SqlLiterals.h"
 #include "TDateTimeText.h"
 #include "TDbConnection.h"
+#include "TGuidBatch.h"
 #include "TQuery.h"
 #include "TStatement.h"
 #include "TTransaction.h"
@@ -66,15 +66,16 @@ void TGetFieldsAsImport::ImportFile(const QString& fileName, qint64 folderKey,
                               SqlLiterals::Integer(kNotePriority) + QStringLiteral(",?2,?3,?4,?5,") +
                               SqlLiterals::Integer(kNoteColor) +
                               QStringLiteral(",FALSE,FALSE,FALSE,FALSE,FALSE,FALSE,") +
-                              SqlLiterals::Integer(folderKey) + QLatin1Char(',') +
-                              ExchangeSql::NewGuidExpression() + QStringLiteral(",X'');"));
+                              SqlLiterals::Integer(folderKey) + QStringLiteral(",?6,X'');"));
     TDateTimeText dates(locale_);
+    TGuidBatch guids;
 
     QStringList fields;
     bool more = true;
     while (more) {
         TTransaction tx(db);
         int inBatch = 0;
+        guids.Refill(kNotesPerTransaction);
         try {
             while (inBatch < kNotesPerTransaction && (more = reader.ReadDataLine(fields))) {
                 RImportedNote note;
@@ -112,6 +113,7 @@ void TGetFieldsAsImport::ImportFile(const QString& fileName, qint64 folderKey,
                 else
                     insert.BindNull(4);
                 insert.BindInteger(5, note.time ? 0 : 1);
+                insert.BindUtf8(6, guids.Next());
                 insert.Exec();
                 ++inBatch;
             }
