@@ -102,7 +102,7 @@ TEST_F(ShellDialogsTest, MailBodyCarriesTheMessageUnchanged) {
         const QUrl url = opened[0];
         EXPECT_TRUE(url.isValid());
         EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
-        EXPECT_EQ(url.path(), QStringLiteral("support@zentrik.example"));
+        EXPECT_EQ(url.path(), QStringLiteral("support@zentrik-software.example"));
         // What a mail client does: split the query at "&" and "=", then decode each value.
         QMap<QString, QString> fields;
         for (const QString& pair : url.query(QUrl::FullyEncoded).split(QLatin1Char('&')))

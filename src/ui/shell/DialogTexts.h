@@ -51,16 +51,16 @@ inline constexpr QStringView stCivilInfo =
     u"Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
     u"severe civil and criminal penalties, and will be prosecuted to the maximum extent possible under "
     u"the law.";
-inline constexpr QStringView lbZentrikSite = u"www.zentrik.example";
-inline constexpr QStringView lbSupport = u"support@zentrik.example";
+inline constexpr QStringView lbZentrikSite = u"www.zentrik-software.example";
+inline constexpr QStringView lbSupport = u"support@zentrik-software.example";
 
 }  // namespace DialogTexts
 
 // Where the maker can be reached; the program opens these only through the shell.
 namespace MakerAddresses {
 
-inline constexpr QStringView Site = u"https://www.zentrik.example/";
-inline constexpr QStringView ProductSite = u"https://www.zentrik.example/norvo-note/";
-inline constexpr QStringView SupportMail = u"support@zentrik.example";
+inline constexpr QStringView Site = u"https://www.zentrik-software.example/";
+inline constexpr QStringView ProductSite = u"https://www.zentrik-software.example/norvo-note/";
+inline constexpr QStringView SupportMail = u"support@zentrik-software.example";
 
 }  // namespace MakerAddresses
