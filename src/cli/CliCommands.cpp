@@ -9,7 +9,6 @@
 #include "FolderNoteCommands.h"
 #include "NoteCommands.h"
 #include "ReminderCommands.h"
-#include "TClearBase_DeleteRecord.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
 #include "TProgramPaths.h"
@@ -61,24 +60,22 @@ int CmdInfo(const QStringList& args) {
     return 0;
 }
 
-// What the Compress command of the main window does: purge, then compaction in place.
+// What the Compress command of the main window does: compaction in place, leaving out the
+// notes deleted from the recycle bin and their reminder rows.
 int CmdCompact(const QStringList& args) {
     const QString file = args.at(0);
-    int purged = 0;
+    qint64 purged = 0;
     {
         TDbConnection db;
-        OpenNoteBook(db, file, false);
+        OpenNoteBook(db, file, true);
         TQuery query(db);
-        try {
-            purged = TClearBase_DeleteRecord().Purge(query);
-        } catch (const TDbError& e) {
-            throw CommandError(
-                QStringLiteral("%1: the purge failed, nothing was deleted: %2").arg(file, e.Message()));
-        }
+        query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM TBNOTE WHERE DELETERECORD=TRUE;"));
+        query.Open();
+        purged = query.AsInteger(0);
     }
     const qint64 oldSize = WorkWithDefaultBase::GetFileSize(file);
     QString error;
-    if (!WorkWithDefaultBase::CompactBase(file, &error))
+    if (!WorkWithDefaultBase::CompactBase(file, &error, true))
         throw CommandError(
             QStringLiteral("%1: compaction failed, the file was not replaced: %2").arg(file, error));
     const qint64 newSize = WorkWithDefaultBase::GetFileSize(file);

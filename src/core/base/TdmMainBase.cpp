@@ -8,7 +8,6 @@
 #include "CoreUtils.h"
 #include "ITextSource.h"
 #include "TBuiltinTexts.h"
-#include "TClearBase_DeleteRecord.h"
 #include "TDbError.h"
 #include "TNoteBookSchema.h"
 #include "TOptions.h"
@@ -206,11 +205,12 @@ bool TdmMainBase::PackBase() {
     {
         BusyGuard busy(host_);
         try {
-            TClearBase_DeleteRecord().Purge(query_);
+            // The purge of the notes deleted from the recycle bin happens inside the compacted
+            // copy: the original is never written, and a failure leaves it exactly as it was.
             query_.Close();
             CloseBase();
             oldSize = WorkWithDefaultBase::GetFileSize(path);
-            success = WorkWithDefaultBase::CompactBase(path);
+            success = WorkWithDefaultBase::CompactBase(path, nullptr, true);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -219,7 +219,7 @@ bool TdmMainBase::PackBase() {
             CloseBase();
         OpenBase();
     }
-    // A database error of the purge goes on to the error dialog; a failed compaction is silent.
+    // An unexpected error goes on to the error dialog; a failed compaction is silent.
     if (failure)
         std::rethrow_exception(failure);
     if (success)

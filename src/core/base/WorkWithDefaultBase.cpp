@@ -251,21 +251,125 @@ int CompressionPercentOfSizes(qint64 oldSize, qint64 newSize) {
     return CompressionPercent(quint32(oldSize), quint32(newSize));
 }
 
-bool CompactBase(const QString& source, QString* error) {
+namespace {
+
+// Filters that leave out the purged rows. A NULL DELETERECORD is not deleted, as in the purge.
+const char* const kLiveNotes = " WHERE (DELETERECORD=TRUE) IS NOT 1";
+const char* const kLiveAlarms =
+    " WHERE NOT EXISTS (SELECT 1 FROM src.TBNOTE N WHERE N.KEY=src.TBALARM.KEYRECORD AND N.DELETERECORD=TRUE)";
+
+QString FilterOf(const QString& table, bool purgeDeleted) {
+    if (!purgeDeleted)
+        return QString();
+    if (table.compare(QLatin1String("TBNOTE"), Qt::CaseInsensitive) == 0)
+        return QLatin1String(kLiveNotes);
+    if (table.compare(QLatin1String("TBALARM"), Qt::CaseInsensitive) == 0)
+        return QLatin1String(kLiveAlarms);
+    return QString();
+}
+
+QString QuoteName(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// The rows the copy must hold: every row of the original but the purged ones.
+RowCounts CountKeptRows(TDbConnection& db, bool purgeDeleted) {
+    if (!purgeDeleted)
+        return CountRows(db);
+    TQuery q(db);
+    auto count = [&q](const QString& sql) {
+        q.SetSQL(sql);
+        q.Open();
+        const qint64 n = q.AsInteger(0);
+        q.Close();
+        return n;
+    };
+    RowCounts c;
+    c.notes = count(QStringLiteral("SELECT COUNT(*) FROM TBNOTE") + QLatin1String(kLiveNotes) + QLatin1Char(';'));
+    c.folders = count(QStringLiteral("SELECT COUNT(*) FROM TBTREE;"));
+    QString alarms = QLatin1String(kLiveAlarms);
+    alarms.replace(QStringLiteral("src."), QString());
+    c.alarms = count(QStringLiteral("SELECT COUNT(*) FROM TBALARM") + alarms + QLatin1Char(';'));
+    return c;
+}
+
+struct SchemaObject {
+    QString type, name, sql;
+};
+
+// Rebuilds the note book at source inside the empty file temp, table by table, the way VACUUM
+// does, with the purge's filters applied on the way. The temporary file needs no journal and
+// no syncing while it is written: it only counts once it has been checked and flushed.
+void CopyTables(const QString& source, const QString& temp, bool purgeDeleted) {
+    TDbConnection db;
+    db.Open(temp);
+    TQuery q(db);
+    db.Execute(QStringLiteral("PRAGMA journal_mode=OFF;"));
+    db.Execute(QStringLiteral("PRAGMA synchronous=OFF;"));
+    QString attached = source;
+    attached.replace(QLatin1Char('\''), QStringLiteral("''"));
+    db.Execute(QStringLiteral("ATTACH '") + attached + QStringLiteral("' AS src;"));
+
+    q.SetSQL(QStringLiteral("PRAGMA src.page_size;"));
+    q.Open();
+    const qint64 pageSize = q.AsInteger(0);
+    q.SetSQL(QStringLiteral("PRAGMA src.user_version;"));
+    q.Open();
+    const qint64 userVersion = q.AsInteger(0);
+    q.Close();
+    db.Execute(QStringLiteral("PRAGMA main.page_size=%1;").arg(pageSize));
+    db.Execute(QStringLiteral("PRAGMA main.user_version=%1;").arg(userVersion));
+
+    QList<SchemaObject> objects;
+    q.SetSQL(QStringLiteral("SELECT type,name,sql FROM src.sqlite_master WHERE sql IS NOT NULL "
+                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid;"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        objects.append({q.AsString(0), q.AsString(1), q.AsString(2)});
+    q.Close();
+
+    db.Execute(QStringLiteral("BEGIN;"));
+    bool hasSequence = false;
+    for (const SchemaObject& o : objects) {
+        if (o.type != QLatin1String("table"))
+            continue;
+        db.Execute(o.sql);
+        db.Execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM src.%1%2;")
+                       .arg(QuoteName(o.name), FilterOf(o.name, purgeDeleted)));
+        hasSequence = hasSequence || o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    }
+    if (hasSequence) {
+        // Keys handed out before (purged ones included) are never handed out again.
+        db.Execute(QStringLiteral("DELETE FROM main.sqlite_sequence;"));
+        db.Execute(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM src.sqlite_sequence;"));
+    }
+    // Indexes, triggers and views come after the rows, as VACUUM does.
+    for (const SchemaObject& o : objects)
+        if (o.type != QLatin1String("table"))
+            db.Execute(o.sql);
+    db.Execute(QStringLiteral("COMMIT;"));
+    db.Execute(QStringLiteral("DETACH src;"));
+}
+
+}  // namespace
+
+bool CompactBase(const QString& source, QString* error, bool purgeDeleted) {
     return Guarded(error, [&] {
         if (!QFileInfo(source).isFile())
             Fail(QStringLiteral("no such file: ") + source);
         TempGuard temp(NewTempFile(FolderOf(source), source));
-        RowCounts before;
+        RowCounts expected;
         {
             TDbConnection db;
-            db.Open(source);
+            db.Open(source, true);
             TNoteBookSchema::Check(db);
-            before = CountRows(db);
-            db.VacuumInto(temp.Path());
+            expected = CountKeptRows(db, purgeDeleted);
         }  // closed here: no connection to the original is left when it is replaced
+        CopyTables(source, temp.Path(), purgeDeleted);
         RunHook("copied", temp.Path());
-        VerifyCopy(temp.Path(), before);
+        VerifyCopy(temp.Path(), expected);
         SyncAndRename(temp.Path(), source);
         temp.Release();
     });

@@ -18,10 +18,12 @@ int CompressionPercent(quint32 oldSize, quint32 newSize);
 // The same for sizes of any length: both are halved together until they fit in 32 bits.
 int CompressionPercentOfSizes(qint64 oldSize, qint64 newSize);
 
-// Compacts the note book at source in place (VACUUM INTO a temporary file beside it, checked,
-// flushed, renamed over the original). No connection to source may be open. Returns success;
-// on failure the original is untouched and no temporary file remains.
-bool CompactBase(const QString& source, QString* error = nullptr);
+// Compacts the note book at source in place: its tables are copied into a new file beside it,
+// checked, flushed and renamed over the original. With purgeDeleted the copy leaves out the notes
+// deleted from the recycle bin (DELETERECORD TRUE) and every TBALARM row of those notes, so the
+// purge costs nothing extra and the original is never written. No connection to source may be
+// open. Returns success; on failure the original is untouched and no temporary file remains.
+bool CompactBase(const QString& source, QString* error = nullptr, bool purgeDeleted = false);
 
 // Copies the note book at source into target with SQLite's online backup into a temporary file
 // beside target, then a rename. On failure target is untouched and no temporary file remains.

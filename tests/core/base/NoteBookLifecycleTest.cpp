@@ -456,7 +456,9 @@ TEST_F(NoteBookLifecycleTest, AFailedCompactionIsSilentAndReopensTheNoteBookUnch
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("Default.nnm")});
 }
 
-TEST_F(NoteBookLifecycleTest, AFailedPurgeReachesTheCallerAndTheNoteBookIsReopenedWhole) {
+TEST_F(NoteBookLifecycleTest, CompactionKeepsOtherSchemaObjectsAndNeverDeletesThroughTheOriginal) {
+    // A trigger that refuses deletes would have stopped a purge run on the original; the
+    // compacted copy is built without deleting anything, and keeps the trigger.
     const QString path = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("Default.nnm"));
     NoteBookFiles::AddNotes(path, 6, 100, 2);
     {
@@ -467,10 +469,17 @@ TEST_F(NoteBookLifecycleTest, AFailedPurgeReachesTheCallerAndTheNoteBookIsReopen
                            "BEGIN SELECT RAISE(ABORT,'kept'); END;"));
     }
     TdmMainBase& base = StartOnDefault();
-    EXPECT_THROW(base.PackBase(), TDbError);
-    EXPECT_TRUE(host.boxes.isEmpty());
+    EXPECT_TRUE(base.PackBase());
     EXPECT_TRUE(base.BaseOpen());
-    EXPECT_EQ(NoteBookFiles::Count(base.ADOConnection(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 6);
+    TDbConnection& db = base.ADOConnection();
+    EXPECT_EQ(NoteBookFiles::Count(db, QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 3);
+    EXPECT_EQ(NoteBookFiles::Count(
+                  db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='trigger' AND name='KEEP_ALARMS';")),
+              1);
+    EXPECT_THROW(db.Execute(QStringLiteral("DELETE FROM TBALARM;")), TDbError);
+    // The purged keys are never handed out again.
+    db.Execute(QStringLiteral("INSERT INTO TBNOTE (TITLE) VALUES ('new');"));
+    EXPECT_EQ(db.LastInsertKey(), 7);
 }
 
 TEST_F(NoteBookLifecycleTest, MessagesComeFromTheLanguageTextsByTheirNames) {
