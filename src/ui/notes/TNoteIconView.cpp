@@ -1,0 +1,87 @@
+#include "TNoteIconView.h"
+
+#include "TMainIcons.h"
+#include "TNoteListSource.h"
+
+TNoteIconView::TNoteIconView(QWidget* parent) : QListView(parent) {
+    setObjectName(QStringLiteral("lvData"));
+    setViewMode(QListView::ListMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setWrapping(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new TNoteIconDelegate(*this));
+    SetStyle(Style::Icon);
+}
+
+void TNoteIconView::SetStyle(Style style) {
+    style_ = style;
+    const QFontMetrics fm(font());
+    const int line = fm.height();
+    switch (style) {
+        case Style::Icon:
+            setFlow(QListView::LeftToRight);
+            setIconSize(QSize(32, 32));
+            setWordWrap(true);
+            setGridSize(QSize(std::max(96, fm.averageCharWidth() * 14), 32 + 2 * line + 12));
+            break;
+        case Style::SmallIcon:
+            setFlow(QListView::LeftToRight);
+            setIconSize(QSize(16, 16));
+            setWordWrap(false);
+            setGridSize(QSize(std::max(180, fm.averageCharWidth() * 26), std::max(20, line + 6)));
+            break;
+        case Style::List:
+            setFlow(QListView::TopToBottom);
+            setIconSize(QSize(16, 16));
+            setWordWrap(false);
+            setGridSize(QSize(std::max(220, fm.averageCharWidth() * 32), std::max(20, line + 6)));
+            break;
+    }
+    setWrapping(true);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void TNoteIconView::SetCutKeys(const QSet<qint64>& keys) {
+    if (keys == cutKeys_)
+        return;
+    cutKeys_ = keys;
+    viewport()->update();
+}
+
+void TNoteIconView::initViewItemOption(QStyleOptionViewItem* option) const {
+    QListView::initViewItemOption(option);
+    if (style_ == Style::Icon) {
+        option->decorationPosition = QStyleOptionViewItem::Top;
+        option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+        option->decorationAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    } else {
+        option->decorationPosition = QStyleOptionViewItem::Left;
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option->decorationAlignment = Qt::AlignCenter;
+    }
+}
+
+TNoteIconDelegate::TNoteIconDelegate(const TNoteIconView& view)
+    : QStyledItemDelegate(const_cast<TNoteIconView*>(&view)), view_(view) {}
+
+void TNoteIconDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant code = index.data(TNoteListSource::ImageIndexRole);
+    const QIcon icon = code.isValid() ? TMainIcons::Note(code.toInt()) : QIcon();
+    const bool cut = view_.HasCutKeys() && view_.IsCut(index.data(TNoteListSource::KeyRole).toLongLong());
+    if (!icon.isNull()) {
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = icon;
+        option->decorationSize = view_.iconSize();
+    }
+    if (cut) {
+        // The cut look: the note fades until it is pasted.
+        option->state &= ~QStyle::State_Enabled;
+        option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Disabled, QPalette::Text));
+    }
+}
