@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include "TInstanceChecker.h"
+#include "TNorvoApplication.h"
 #include "TOptions.h"
 #include "TProgramPaths.h"
 #include "TTerminationSignals.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
             return 0;
     }
 
-    QApplication app(argc, argv);
+    // An exception escaping an event handler is shown by the error dialog, not fatal.
+    TNorvoApplication app(argc, argv);
     // The user data folder follows these names; the settings name them itself (TOptions).
     QCoreApplication::setOrganizationName(QLatin1String(TOptions::kOrganization));
     QCoreApplication::setApplicationName(QLatin1String(TOptions::kApplication));
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
     QObject::connect(checker, &TInstanceChecker::DataReceived, &form, &TfmNorvoABook::HandOverReceived);
     bool closed = false;
     QObject::connect(form.MainWindow(), &TfmMainNorvoABook::MainWindowClosed, &app, [&closed] {
+        closed = true;
+        QCoreApplication::exit(0);
+    });
+    // The last other window went while the main window was hidden: nothing is left to show.
+    QObject::connect(&form, &TfmNorvoABook::ProgramEndRequested, &app, [&closed] {
         closed = true;
         QCoreApplication::exit(0);
     });

@@ -1,55 +1,45 @@
 #include "TfmMainNorvoABook.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
+#include "CoreUtils.h"
+#include "IAlarmEngine.h"
+#include "TDataSource_ListView.h"
+#include "TDataSource_Tree.h"
+#include "TDbError.h"
+#include "TLanguageFile.h"
+#include "TMainIcons.h"
 #include "TOptions.h"
 #include "TfmNorvoABook.h"
 
 namespace {
 
-// A yellow note with a folded corner and three lines of writing.
-QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        {
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            const qreal s = size / 16.0;
-            QPainterPath note;
-            note.moveTo(2 * s, 1 * s);
-            note.lineTo(11 * s, 1 * s);
-            note.lineTo(14 * s, 4 * s);
-            note.lineTo(14 * s, 15 * s);
-            note.lineTo(2 * s, 15 * s);
-            note.closeSubpath();
-            p.setPen(QPen(QColor(0x8a, 0x6d, 0x1f), std::max(1.0, s * 0.75)));
-            p.setBrush(QColor(0xff, 0xe0, 0x66));
-            p.drawPath(note);
-            p.setBrush(QColor(0xe8, 0xc4, 0x3a));
-            p.drawPolygon(
-                QPolygonF({QPointF(11 * s, 1 * s), QPointF(11 * s, 4 * s), QPointF(14 * s, 4 * s)}));
-            p.setPen(QPen(QColor(0x5a, 0x5a, 0x78), std::max(1.0, s * 0.8)));
-            for (int i = 0; i < 3; ++i)
-                p.drawLine(QPointF(4 * s, (7 + 2.5 * i) * s), QPointF(12 * s, (7 + 2.5 * i) * s));
-        }
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
+Q_LOGGING_CATEGORY(lcMainWindow, "norvo.mainwindow")
+
+using TMainIcons::Glyph;
 
 QString WithoutEllipsis(QString caption) {
     caption.remove(QLatin1Char('&'));
@@ -63,7 +53,9 @@ QString WithoutEllipsis(QString caption) {
 TfmMainNorvoABook::TfmMainNorvoABook(TfmNorvoABook& applicationForm)
     : QMainWindow(nullptr), applicationForm_(applicationForm) {
     setObjectName(QStringLiteral("fmMainNorvoABook"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(TMainIcons::ProgramIcon());
+    QApplication::setWindowIcon(windowIcon());
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
     ChooseSaveName = [this](const QString& caption, const QString& preset) {
         // The data module asks before it replaces a file, so the dialog must not ask too.
@@ -78,79 +70,563 @@ TfmMainNorvoABook::TfmMainNorvoABook(TfmNorvoABook& applicationForm)
         return QMessageBox::StandardButton(box.exec());
     };
 
-    actCreateBase_ = AddAction("actCreateBase", QStringLiteral("Create new note book"));
-    actOpenBase_ = AddAction("actOpenBase", QStringLiteral("Open note book"));
-    actSaveAsBase_ = AddAction("actSaveAsBase", QStringLiteral("Save note book as..."));
-    actPackBase_ = AddAction("actPackBase", QStringLiteral("Compress note book..."));
-    actExit_ = AddAction("actExit", QStringLiteral("Exit"));
-    actOpenMainWindow_ = AddAction("actOpenMainWindow", QStringLiteral("Open"));
-    connect(actCreateBase_, &QAction::triggered, this, &TfmMainNorvoABook::CreateBase);
-    connect(actOpenBase_, &QAction::triggered, this, &TfmMainNorvoABook::OpenBase);
-    connect(actSaveAsBase_, &QAction::triggered, this, &TfmMainNorvoABook::SaveAsBase);
-    connect(actPackBase_, &QAction::triggered, this, &TfmMainNorvoABook::PackBase);
-    connect(actExit_, &QAction::triggered, this, &QWidget::close);
-    connect(actOpenMainWindow_, &QAction::triggered, this, &TfmMainNorvoABook::OpenMainWindow);
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(0);
+    connect(idleTimer_, &QTimer::timeout, this, &TfmMainNorvoABook::UpdateActions);
+    TimerAlarmNow_ = new QTimer(this);
+    TimerAlarmNow_->setObjectName(QStringLiteral("TimerAlarmNow"));
+    connect(TimerAlarmNow_, &QTimer::timeout, this, [this] { RunGuarded([this] { AlarmTick(); }); });
 
-    menuBar()->setObjectName(QStringLiteral("tbMain"));
-    tbFile_ = menuBar()->addMenu(QString());
-    tbFile_->setObjectName(QStringLiteral("tbFile"));
-    tbFile_->addAction(actCreateBase_);
-    tbFile_->addAction(actOpenBase_);
-    tbFile_->addSeparator();
-    tbFile_->addAction(actSaveAsBase_);
-    tbFile_->addSeparator();
-    tbFile_->addAction(actExit_);
-    tbxService_ = menuBar()->addMenu(QString());
-    tbxService_->setObjectName(QStringLiteral("tbxService"));
-    tbxService_->addAction(actPackBase_);
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateCentralArea();
+    CreateStatusBar();
+    CreateTray();
+    ConnectWindowActions();
+    ConnectCommands();
 
-    // The note views and the folder tree take this place once they exist.
-    auto* pnData = new QWidget(this);
-    pnData->setObjectName(QStringLiteral("pnData"));
-    setCentralWidget(pnData);
-
-    ctiMain_ = new QSystemTrayIcon(windowIcon(), this);
-    ctiMain_->setObjectName(QStringLiteral("ctiMain"));
-    ctiMain_->setToolTip(TfmNorvoABook::ApplicationTitle());
-    auto* pmTrey = new QMenu(this);
-    pmTrey->setObjectName(QStringLiteral("pmTrey"));
-    pmTrey->addAction(actOpenMainWindow_);
-    pmTrey->setDefaultAction(actOpenMainWindow_);
-    pmTrey->addSeparator();
-    pmTrey->addAction(actExit_);
-    ctiMain_->setContextMenu(pmTrey);
-    connect(ctiMain_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            OpenMainWindow();
-    });
-
+    // 1. Texts, then the program's title.
     ApplyLanguage();
+    applicationForm_.SetTitles();
     SetMainCaption(QString());
-    EnableBaseActions(false);  // no note book is open yet
+    // 4. Languages to choose from.
+    FillLanguageMenu();
+    // 5. No find yet.
+    findActive_ = false;
+    UpdateFindButtons();
+    LayoutFindBar();
+    // 6. The window list.
+    mainWindowID_ = applicationForm_.RegisterWindow(this);
+    // 8. What the user had last time.
     RestoreSettings();
+    // 9. Nothing to paste.
+    SetClipboard(QStringList(), 2);
+    // 10. The status bar.
+    actStatusBar->setEnabled(true);
+    LayoutStatusBar();
+
+    EnableBaseActions(false);  // no note book is open yet
+    connect(qApp, &QApplication::focusChanged, this, &TfmMainNorvoABook::ScheduleActionUpdate);
+    UpdateActions();
 }
 
 TfmMainNorvoABook::~TfmMainNorvoABook() {
     while (busyDepth_ > 0)
         EndBusy();
+    TimerAlarmNow_->stop();
+    alarmEngine_.reset();
+    ReleaseViewSources();
+    treeSource_.reset();
+    applicationForm_.UnregisterWindow(this, mainWindowID_);
+    ClipboardKeys.clear();
+    ClipboardMode = 2;
 }
 
-QAction* TfmMainNorvoABook::AddAction(const char* name, const QString& caption) {
-    auto* a = new QAction(caption, this);
+bool TfmMainNorvoABook::BaseOpen() const {
+    return dataModule_ != nullptr && dataModule_->BaseOpen();
+}
+
+TQuery* TfmMainNorvoABook::Query() const {
+    return BaseOpen() ? &dataModule_->adoQuery() : nullptr;
+}
+
+QString TfmMainNorvoABook::Text(const QString& section, const QString& builtin) const {
+    return applicationForm_.Texts().Text(section, QStringLiteral("Caption"), builtin);
+}
+
+QString TfmMainNorvoABook::FormatMessage(const char* name, QStringView builtin,
+                                         const QStringList& args) const {
+    const QString format = Text(QLatin1String(name), builtin.toString());
+    try {
+        return CoreUtils::FormatText(format, args);
+    } catch (const TFormatError&) {
+        // A broken text of a language file must not take the status bar down with it.
+        return CoreUtils::FormatText(builtin.toString(), args);
+    }
+}
+
+// ---- actions, menus, toolbar, tray ----
+
+QAction* TfmMainNorvoABook::AddAction(const char* name, const QString& caption, const QIcon& icon) {
+    auto* a = new QAction(icon, caption, this);
     a->setObjectName(QLatin1String(name));
+    // Shortcuts work wherever the focus is in this window, also for actions in no menu.
+    addAction(a);
     return a;
 }
 
+void TfmMainNorvoABook::CreateActions() {
+    using TMainIcons::Command;
+    actCreateBase =
+        AddAction("actCreateBase", QStringLiteral("Create new note book"), Command(Glyph::CreateBase));
+    actOpenBase = AddAction("actOpenBase", QStringLiteral("Open note book"), Command(Glyph::OpenBase));
+    actSaveAsBase =
+        AddAction("actSaveAsBase", QStringLiteral("Save note book as..."), Command(Glyph::SaveAsBase));
+    actPackBase = AddAction("actPackBase", QStringLiteral("Compress note book..."), Command(Glyph::PackBase));
+    actCreateNote = AddAction("actCreateNote", QStringLiteral("Create Note..."), Command(Glyph::CreateNote));
+    actCreateNote->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_Insert)});
+    actCreateFolder =
+        AddAction("actCreateFolder", QStringLiteral("Create Folder..."), Command(Glyph::CreateFolder));
+    actOpen = AddAction("actOpen", QStringLiteral("Open"), Command(Glyph::Open));
+    actImport = AddAction("actImport", QStringLiteral("Import..."), Command(Glyph::Import));
+    actExport = AddAction("actExport", QStringLiteral("Export..."), Command(Glyph::Export));
+    actSynchronization = AddAction("actSynchronization", QStringLiteral("Synchronization..."),
+                                   Command(Glyph::Synchronization));
+    actPreview = AddAction("actPreview", QStringLiteral("Preview"), Command(Glyph::Preview));
+    actPrint = AddAction("actPrint", QStringLiteral("Print..."), Command(Glyph::Print));
+    actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    actExit = AddAction("actExit", QStringLiteral("Exit"), Command(Glyph::Exit));
+
+    actUndo = AddAction("actUndo", QStringLiteral("Undo"), Command(Glyph::Undo));
+    actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actUndo->setVisible(false);  // no command is bound
+    actRedo = AddAction("actRedo", QStringLiteral("Redo"), Command(Glyph::Redo));
+    actRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    actRedo->setVisible(false);
+    actCut = AddAction("actCut", QStringLiteral("Cut"), Command(Glyph::Cut));
+    actCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    actCopy = AddAction("actCopy", QStringLiteral("Copy"), Command(Glyph::Copy));
+    actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    actPaste = AddAction("actPaste", QStringLiteral("Paste"), Command(Glyph::Paste));
+    actPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    actDelete = AddAction("actDelete", QStringLiteral("Delete"), Command(Glyph::Delete));
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    actSelectAll = AddAction("actSelectAll", QStringLiteral("Select All"), Command(Glyph::SelectAll));
+    actSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    actFind = AddAction("actFind", QStringLiteral("Find..."), Command(Glyph::Find));
+    actFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    actToolBar = AddAction("actToolBar", QStringLiteral("Tools Panel"));
+    actStatusBar = AddAction("actStatusBar", QStringLiteral("Status Bar"));
+    actFolders = AddAction("actFolders", QStringLiteral("Folders"), Command(Glyph::Folders));
+    for (QAction* a : {actToolBar, actStatusBar, actFolders}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+
+    viewGroup_ = new QActionGroup(this);
+    viewGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    actIcon = AddAction("actIcon", QStringLiteral("Icon"), Command(Glyph::ViewIcon));
+    actSmallIcon = AddAction("actSmallIcon", QStringLiteral("Small Icon"), Command(Glyph::ViewSmallIcon));
+    actList = AddAction("actList", QStringLiteral("List"), Command(Glyph::ViewList));
+    actTable = AddAction("actTable", QStringLiteral("Table"), Command(Glyph::ViewTable));
+    actCards = AddAction("actCards", QStringLiteral("Cards"), Command(Glyph::ViewCards));
+    for (QAction* a : {actIcon, actSmallIcon, actList, actTable, actCards}) {
+        a->setCheckable(true);
+        viewGroup_->addAction(a);
+    }
+    actIcon->setChecked(true);
+    // Cards stay reachable only through the remembered settings.
+    actCards->setVisible(false);
+
+    actUpdate = AddAction("actUpdate", QStringLiteral("Update"), Command(Glyph::Update));
+    actUpdate->setShortcut(QKeySequence(Qt::Key_F5));
+    actFieldsList = AddAction("actFieldsList", QStringLiteral("Fields list..."), Command(Glyph::FieldsList));
+
+    sortGroup_ = new QActionGroup(this);
+    sortGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    actTitle = AddAction("actTitle", QStringLiteral("Title"));
+    actCompleted = AddAction("actCompleted", QStringLiteral("Completed"));
+    actPriority = AddAction("actPriority", QStringLiteral("Priority"));
+    actColor = AddAction("actColor", QStringLiteral("Color"));
+    actDate = AddAction("actDate", QStringLiteral("Date"));
+    actTime = AddAction("actTime", QStringLiteral("Time"));
+    sortActions_ = {actTitle, actCompleted, actPriority, actColor, actDate, actTime};
+    for (QAction* a : sortActions_) {
+        a->setCheckable(true);
+        sortGroup_->addAction(a);
+    }
+    actTitle->setChecked(true);
+    directionGroup_ = new QActionGroup(this);
+    directionGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    actIncrease = AddAction("actIncrease", QStringLiteral("Increase"), Command(Glyph::SortIncrease));
+    actDecrease = AddAction("actDecrease", QStringLiteral("Decrease"), Command(Glyph::SortDecrease));
+    for (QAction* a : {actIncrease, actDecrease}) {
+        a->setCheckable(true);
+        directionGroup_->addAction(a);
+    }
+    actIncrease->setChecked(true);
+
+    actShowComplete =
+        AddAction("actShowComplete", QStringLiteral("Show completed"), Command(Glyph::ShowComplete));
+    actShowComplete->setCheckable(true);
+    actShowComplete->setChecked(true);
+    actShowSchedule =
+        AddAction("actShowSchedule", QStringLiteral("Show notes for today"), Command(Glyph::ShowSchedule));
+    actOptions = AddAction("actOptions", QStringLiteral("Options"), Command(Glyph::Options));
+    actOpenMainWindow = AddAction("actOpenMainWindow", QStringLiteral("Open"));
+
+    colorGroup_ = new QActionGroup(this);
+    colorGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const char* colorNames[] = {"actRed",  "actOrange", "actYellow", "actGreen",
+                                "actBlue", "actViolet", "actWhite"};
+    const char* colorCaptions[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Violet", "White"};
+    for (int i = 0; i < 7; ++i) {
+        QAction* a = AddAction(colorNames[i], QLatin1String(colorCaptions[i]), TMainIcons::Note(i));
+        a->setCheckable(true);
+        colorGroup_->addAction(a);
+        colorActions_[size_t(i)] = a;
+    }
+    actRed = colorActions_[0];
+    actOrange = colorActions_[1];
+    actYellow = colorActions_[2];
+    actGreen = colorActions_[3];
+    actBlue = colorActions_[4];
+    actViolet = colorActions_[5];
+    actWhite = colorActions_[6];
+
+    actDeleteFolder = AddAction("actDeleteFolder", QStringLiteral("Delete"), Command(Glyph::Delete));
+    actRenameFolder = AddAction("actRenameFolder", QStringLiteral("Rename..."));
+    actOpenFolder = AddAction("actOpenFolder", QStringLiteral("Open"));
+    actFindAsFolder = AddAction("actFindAsFolder", QStringLiteral("Find"));
+    actProperties_toolbar = AddAction("actProperties_toolbar", QStringLiteral("Properties"));
+    actFind_toolbar = AddAction("actFind_toolbar", QStringLiteral("Find"), Command(Glyph::Find));
+
+    actHelp = AddAction("actHelp", QStringLiteral("Help"), Command(Glyph::Help));
+    actHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    actZentrikSoftwareCompanySite =
+        AddAction("actZentrikSoftwareCompanySite", QStringLiteral("Zentrik Software Company site"),
+                  Command(Glyph::Site));
+    actNorvoAddressBookSite =
+        AddAction("actNorvoAddressBookSite", QStringLiteral("Norvo Note Manager site"), Command(Glyph::Site));
+    actSupport = AddAction("actSupport", QStringLiteral("Support..."), Command(Glyph::Support));
+    actAbout = AddAction("actAbout", QStringLiteral("About"), Command(Glyph::About));
+}
+
+void TfmMainNorvoABook::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("tbMain"));
+    const auto menu = [this](QMenu* parent, const char* name) {
+        QMenu* m = parent ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
+        m->setObjectName(QLatin1String(name));
+        connect(m, &QMenu::aboutToShow, this, &TfmMainNorvoABook::UpdateActions);
+        return m;
+    };
+
+    tbFile_ = menu(nullptr, "tbFile");
+    tbFile_->addActions({actCreateBase, actOpenBase});
+    tbFile_->addSeparator();
+    tbFile_->addAction(actSaveAsBase);
+    tbFile_->addSeparator();
+    tbFile_->addActions({actCreateNote, actCreateFolder});
+    tbFile_->addSeparator();
+    tbFile_->addAction(actOpen);
+    tbFile_->addSeparator();
+    tbFile_->addActions({actImport, actExport, actSynchronization});
+    tbFile_->addSeparator();
+    tbFile_->addActions({actPreview, actPrint});
+    tbFile_->addSeparator();
+    tbFile_->addAction(actExit);
+
+    tbEdit_ = menu(nullptr, "tbEdit");
+    tbEdit_->addActions({actUndo, actRedo});
+    tbEdit_->addSeparator();
+    tbEdit_->addActions({actCut, actCopy, actPaste, actDelete});
+    tbEdit_->addSeparator();
+    tbEdit_->addAction(actSelectAll);
+
+    tbView_ = menu(nullptr, "tbView");
+    tbView_->addActions({actToolBar, actStatusBar, actFolders});
+    tbView_->addSeparator();
+    tbView_->addActions({actIcon, actSmallIcon, actList, actTable, actCards});
+    tbView_->addSeparator();
+    tbiSort_ = menu(tbView_, "tbiSort");
+    tbiSort_->addAction(actTitle);
+    tbiSort_->addSeparator();
+    tbiSort_->addActions({actCompleted, actPriority, actColor, actDate, actTime});
+    tbiSort_->addSeparator();
+    tbiSort_->addActions({actIncrease, actDecrease});
+    tbView_->addSeparator();
+    tbView_->addActions({actFieldsList, actUpdate});
+
+    tbxService_ = menu(nullptr, "tbxService");
+    tbxService_->addActions({actPackBase, actOptions});
+    tbxService_->addSeparator();
+    tbxLanguage_ = menu(tbxService_, "tbxLanguage");
+    tbxLanguage_->setIcon(TMainIcons::Command(Glyph::Language));
+
+    // The Window menu shows the application form's list of open windows.
+    bar->addMenu(applicationForm_.WindowsListMenu());
+
+    tbHelp_ = menu(nullptr, "tbHelp");
+    tbHelp_->addAction(actHelp);
+    tbHelp_->addSeparator();
+    tbHelp_->addActions({actZentrikSoftwareCompanySite, actNorvoAddressBookSite, actSupport});
+    tbHelp_->addSeparator();
+    tbHelp_->addAction(actAbout);
+
+    tbxColor_ = new QMenu(this);
+    tbxColor_->setObjectName(QStringLiteral("tbxColor"));
+    for (QAction* a : colorActions_)
+        tbxColor_->addAction(a);
+
+    pmContact_ = new QMenu(this);
+    pmContact_->setObjectName(QStringLiteral("pmContact"));
+    pmContact_->addAction(actOpen);
+    pmContact_->setDefaultAction(actOpen);
+    pmContact_->addSeparator();
+    pmContact_->addAction(actCreateNote);
+    pmContact_->addSeparator();
+    pmContact_->addActions({actPreview, actPrint});
+    pmContact_->addSeparator();
+    pmContact_->addMenu(tbxColor_);
+    pmContact_->addSeparator();
+    pmContact_->addActions({actCut, actCopy, actPaste, actDelete});
+    connect(pmContact_, &QMenu::aboutToShow, this, &TfmMainNorvoABook::UpdateActions);
+
+    pmFolder_ = new QMenu(this);
+    pmFolder_->setObjectName(QStringLiteral("pmFolder"));
+    pmFolder_->addAction(actCreateFolder);
+    pmFolder_->addSeparator();
+    pmFolder_->addActions({actRenameFolder, actDeleteFolder});
+
+    pmTrey_ = new QMenu(this);
+    pmTrey_->setObjectName(QStringLiteral("pmTrey"));
+    pmTrey_->addAction(actOpenMainWindow);
+    pmTrey_->setDefaultAction(actOpenMainWindow);
+    pmTrey_->addAction(actShowSchedule);
+    pmTrey_->addSeparator();
+    pmTrey_->addAction(actCreateNote);
+    pmTrey_->addSeparator();
+    pmTrey_->addAction(actExit);
+}
+
+void TfmMainNorvoABook::CreateToolBar() {
+    tbToolPanel_ = new QToolBar(this);
+    tbToolPanel_->setObjectName(QStringLiteral("tbToolPanel"));
+    tbToolPanel_->setIconSize(QSize(24, 24));
+    tbToolPanel_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addToolBar(Qt::TopToolBarArea, tbToolPanel_);
+
+    tbiCreate_ = new QMenu(this);
+    tbiCreate_->setObjectName(QStringLiteral("tbiCreate"));
+    tbiCreate_->addActions({actCreateNote, actCreateFolder});
+    auto* create = new QToolButton(tbToolPanel_);
+    create->setObjectName(QStringLiteral("tbiCreateButton"));
+    create->setMenu(tbiCreate_);
+    create->setDefaultAction(actCreateNote);
+    create->setPopupMode(QToolButton::MenuButtonPopup);
+    create->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    create->setIconSize(QSize(24, 24));
+    tbToolPanel_->addWidget(create);
+    tbToolPanel_->addActions({actOpen, actDelete});
+    tbToolPanel_->addSeparator();
+    tbToolPanel_->addAction(actShowComplete);
+    tbToolPanel_->addSeparator();
+    tbToolPanel_->addAction(actShowSchedule);
+    // The schedule button is a small one, as in the menus.
+    if (auto* b = qobject_cast<QToolButton*>(tbToolPanel_->widgetForAction(actShowSchedule)))
+        b->setIconSize(QSize(16, 16));
+}
+
+void TfmMainNorvoABook::CreateTray() {
+    ctiMain_ = new QSystemTrayIcon(windowIcon(), this);
+    ctiMain_->setObjectName(QStringLiteral("ctiMain"));
+    ctiMain_->setToolTip(TfmNorvoABook::ApplicationTitle());
+    ctiMain_->setContextMenu(pmTrey_);
+    connect(ctiMain_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            actOpenMainWindow->trigger();
+    });
+}
+
+void TfmMainNorvoABook::FillLanguageMenu() {
+    tbxLanguage_->clear();
+    delete languageGroup_;
+    languageGroup_ = new QActionGroup(this);
+    const QDir folder(applicationForm_.Paths().LanguageFolder);
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable,
+                                                     QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        const TLanguageFile language(file.absoluteFilePath());
+        const QString name =
+            language.Read(QStringLiteral("LNG"), QStringLiteral("LanguageName"), QString()).trimmed();
+        if (name.isEmpty())
+            continue;  // not a language file
+        QAction* item = tbxLanguage_->addAction(name);
+        item->setCheckable(true);
+        item->setData(file.absoluteFilePath());
+        item->setToolTip(file.absoluteFilePath());
+        languageGroup_->addAction(item);
+        if (QFileInfo(applicationForm_.LanguageFile) == file)
+            item->setChecked(true);
+        connect(item, &QAction::triggered, this, [this, item] {
+            const QString path = item->data().toString();
+            if (QFileInfo(path).isFile() && path.trimmed() != applicationForm_.LanguageFile.trimmed())
+                applicationForm_.SetLanguage(path);
+            item->setChecked(true);
+        });
+    }
+    tbxLanguage_->setEnabled(!tbxLanguage_->isEmpty());
+}
+
+void TfmMainNorvoABook::ConnectWindowActions() {
+    const auto guarded = [this](QAction* a, void (TfmMainNorvoABook::*slot)()) {
+        connect(a, &QAction::triggered, this,
+                [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+    };
+    connect(actCreateBase, &QAction::triggered, this, &TfmMainNorvoABook::CreateBase);
+    connect(actOpenBase, &QAction::triggered, this, &TfmMainNorvoABook::OpenBase);
+    connect(actSaveAsBase, &QAction::triggered, this, &TfmMainNorvoABook::SaveAsBase);
+    connect(actPackBase, &QAction::triggered, this, &TfmMainNorvoABook::PackBase);
+    connect(actExit, &QAction::triggered, this, &QWidget::close);
+    connect(actOpenMainWindow, &QAction::triggered, this, &TfmMainNorvoABook::OpenMainWindow);
+
+    connect(actToolBar, &QAction::toggled, this, [this](bool on) { tbToolPanel_->setVisible(on); });
+    connect(tbToolPanel_, &QToolBar::visibilityChanged, this, [this](bool) {
+        // The toolbar can also be closed from its own context menu.
+        if (!tbToolPanel_->isHidden() != actToolBar->isChecked() && isVisible())
+            actToolBar->setChecked(!tbToolPanel_->isHidden());
+    });
+    connect(actStatusBar, &QAction::toggled, this, [this](bool on) {
+        sbMain_->setVisible(on);
+        if (on)
+            LayoutStatusBar();
+    });
+    connect(actFolders, &QAction::triggered, this, [this](bool on) { SetFoldersOpen(on); });
+
+    for (QAction* a : viewGroup_->actions())
+        guarded(a, &TfmMainNorvoABook::ApplyView);
+    for (QAction* a : sortGroup_->actions())
+        guarded(a, &TfmMainNorvoABook::ApplySort);
+    for (QAction* a : directionGroup_->actions())
+        guarded(a, &TfmMainNorvoABook::ApplySort);
+    guarded(actShowComplete, &TfmMainNorvoABook::ReloadViews);
+    connect(actUpdate, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            ReloadViews();
+            applicationForm_.RefreshSchedule();
+        });
+    });
+    connect(actShowSchedule, &QAction::triggered, this, [this] {
+        // From the tray menu too, where no window is active.
+        if (QApplication::activeWindow() == this ||
+            applicationForm_.MainWindowState == TfmNorvoABook::MainWindowInTray ||
+            QApplication::activeWindow() == nullptr)
+            RunGuarded([this] { applicationForm_.ShowSchedule(); });
+    });
+    connect(actFind, &QAction::triggered, this, [this] {
+        if (QApplication::activeWindow() != this)
+            return;
+        edName_->setFocus(Qt::ShortcutFocusReason);
+        edName_->lineEdit()->selectAll();
+    });
+    connect(actHelp, &QAction::triggered, this, [this] { applicationForm_.OpenHelp(2100); });
+    connect(actZentrikSoftwareCompanySite, &QAction::triggered, this,
+            [this] { applicationForm_.OpenUrl(TfmNorvoABook::MakerSiteUrl()); });
+    connect(actNorvoAddressBookSite, &QAction::triggered, this,
+            [this] { applicationForm_.OpenUrl(TfmNorvoABook::ProductSiteUrl()); });
+    connect(actSupport, &QAction::triggered, this, [this] {
+        applicationForm_.OpenUrl(QStringLiteral("mailto:") + TfmNorvoABook::SupportAddress());
+    });
+    connect(tbView_, &QMenu::aboutToShow, this,
+            [this] { actFieldsList->setEnabled(BaseOpen() && page_ != Page::ListView); });
+}
+
 void TfmMainNorvoABook::ApplyLanguage() {
-    const ITextSource& t = applicationForm_.Texts();
-    const auto caption = [&t](QObject* o, const QString& builtin) {
-        return t.Text(o->objectName(), QStringLiteral("Caption"), builtin);
+    const auto caption = [this](QObject* o, const QString& builtin) {
+        return Text(o->objectName(), builtin);
     };
     tbFile_->setTitle(caption(tbFile_, QStringLiteral("&File")));
+    tbEdit_->setTitle(caption(tbEdit_, QStringLiteral("&Edit")));
+    tbView_->setTitle(caption(tbView_, QStringLiteral("&View")));
+    tbiSort_->setTitle(caption(tbiSort_, QStringLiteral("Sort")));
     tbxService_->setTitle(caption(tbxService_, QStringLiteral("&Service")));
-    for (QAction* a :
-         {actCreateBase_, actOpenBase_, actSaveAsBase_, actPackBase_, actExit_, actOpenMainWindow_})
-        a->setText(caption(a, a->text()));
+    tbxLanguage_->setTitle(caption(tbxLanguage_, QStringLiteral("Language")));
+    applicationForm_.WindowsListMenu()->setTitle(Text(QStringLiteral("tbWindow"), QStringLiteral("&Window")));
+    tbHelp_->setTitle(caption(tbHelp_, QStringLiteral("&Help")));
+    tbiCreate_->setTitle(caption(tbiCreate_, QStringLiteral("Create")));
+    tbxColor_->setTitle(caption(tbxColor_, QStringLiteral("Color")));
+    tbxColor_->setIcon(TMainIcons::Note(2));
+
+    static const QHash<QString, QString> builtins = {
+        {QStringLiteral("actCreateBase"), QStringLiteral("Create new note book")},
+        {QStringLiteral("actOpenBase"), QStringLiteral("Open note book")},
+        {QStringLiteral("actSaveAsBase"), QStringLiteral("Save note book as...")},
+        {QStringLiteral("actPackBase"), QStringLiteral("Compress note book...")},
+        {QStringLiteral("actCreateNote"), QStringLiteral("Create Note...")},
+        {QStringLiteral("actCreateFolder"), QStringLiteral("Create Folder...")},
+        {QStringLiteral("actOpen"), QStringLiteral("Open")},
+        {QStringLiteral("actImport"), QStringLiteral("Import...")},
+        {QStringLiteral("actExport"), QStringLiteral("Export...")},
+        {QStringLiteral("actSynchronization"), QStringLiteral("Synchronization...")},
+        {QStringLiteral("actPreview"), QStringLiteral("Preview")},
+        {QStringLiteral("actPrint"), QStringLiteral("Print...")},
+        {QStringLiteral("actExit"), QStringLiteral("Exit")},
+        {QStringLiteral("actUndo"), QStringLiteral("Undo")},
+        {QStringLiteral("actRedo"), QStringLiteral("Redo")},
+        {QStringLiteral("actCut"), QStringLiteral("Cut")},
+        {QStringLiteral("actCopy"), QStringLiteral("Copy")},
+        {QStringLiteral("actPaste"), QStringLiteral("Paste")},
+        {QStringLiteral("actDelete"), QStringLiteral("Delete")},
+        {QStringLiteral("actSelectAll"), QStringLiteral("Select All")},
+        {QStringLiteral("actFind"), QStringLiteral("Find...")},
+        {QStringLiteral("actStatusBar"), QStringLiteral("Status Bar")},
+        {QStringLiteral("actFolders"), QStringLiteral("Folders")},
+        {QStringLiteral("actIcon"), QStringLiteral("Icon")},
+        {QStringLiteral("actSmallIcon"), QStringLiteral("Small Icon")},
+        {QStringLiteral("actList"), QStringLiteral("List")},
+        {QStringLiteral("actTable"), QStringLiteral("Table")},
+        {QStringLiteral("actCards"), QStringLiteral("Cards")},
+        {QStringLiteral("actUpdate"), QStringLiteral("Update")},
+        {QStringLiteral("actFieldsList"), QStringLiteral("Fields list...")},
+        {QStringLiteral("actTitle"), QStringLiteral("Title")},
+        {QStringLiteral("actCompleted"), QStringLiteral("Completed")},
+        {QStringLiteral("actPriority"), QStringLiteral("Priority")},
+        {QStringLiteral("actColor"), QStringLiteral("Color")},
+        {QStringLiteral("actDate"), QStringLiteral("Date")},
+        {QStringLiteral("actTime"), QStringLiteral("Time")},
+        {QStringLiteral("actIncrease"), QStringLiteral("Increase")},
+        {QStringLiteral("actDecrease"), QStringLiteral("Decrease")},
+        {QStringLiteral("actShowComplete"), QStringLiteral("Show completed")},
+        {QStringLiteral("actShowSchedule"), QStringLiteral("Show notes for today")},
+        {QStringLiteral("actOptions"), QStringLiteral("Options")},
+        {QStringLiteral("actOpenMainWindow"), QStringLiteral("Open")},
+        {QStringLiteral("actDeleteFolder"), QStringLiteral("Delete")},
+        {QStringLiteral("actRenameFolder"), QStringLiteral("Rename...")},
+        {QStringLiteral("actOpenFolder"), QStringLiteral("Open")},
+        {QStringLiteral("actFindAsFolder"), QStringLiteral("Find")},
+        {QStringLiteral("actProperties_toolbar"), QStringLiteral("Properties")},
+        {QStringLiteral("actFind_toolbar"), QStringLiteral("Find")},
+        {QStringLiteral("actHelp"), QStringLiteral("Help")},
+        {QStringLiteral("actZentrikSoftwareCompanySite"), QStringLiteral("Zentrik Software Company site")},
+        {QStringLiteral("actNorvoAddressBookSite"), QStringLiteral("Norvo Note Manager site")},
+        {QStringLiteral("actSupport"), QStringLiteral("Support...")},
+        {QStringLiteral("actAbout"), QStringLiteral("About")},
+    };
+    for (QAction* a : actions()) {
+        const auto found = builtins.constFind(a->objectName());
+        if (found != builtins.constEnd())
+            a->setText(Text(a->objectName(), *found));
+    }
+    // The tool panel action is read from its own section.
+    actToolBar->setText(Text(QStringLiteral("actToolsPanel"), QStringLiteral("Tools Panel")));
+    for (int i = 0; i < 7; ++i)
+        colorActions_[size_t(i)]->setText(GetColorText(i));
+    // Toolbar buttons show the caption without the trailing dots.
+    for (QAction* a : {actOpen, actDelete, actShowComplete, actShowSchedule})
+        a->setIconText(WithoutEllipsis(a->text()));
+    actCreateNote->setIconText(WithoutEllipsis(actCreateNote->text()));
+
+    lbName_->setText(Text(QStringLiteral("lbName"), QStringLiteral("Enter or choose from the list:")));
+    btnFind_->setText(Text(QStringLiteral("btnFind"), QStringLiteral("Find")));
+    btnClearFindResult_->setText(Text(QStringLiteral("btnClearFindResult"), QStringLiteral("Clear")));
+
+    // Column and card-row captions, and the names of priorities and colours.
+    for (TNoteTableModel* model :
+         std::initializer_list<TNoteTableModel*>{tableSource_.get(), cardSource_.get()}) {
+        if (model != nullptr)
+            AttachSource(*model);
+    }
+    if (listSource_)
+        listSource_->SetTextSource(&applicationForm_.Texts());
+    if (treeSource_)
+        SetSpecialFolderCaptions(tvFolder_, *treeSource_);
+    LayoutFindBar();
+    if (!mainWindowID_.isEmpty())
+        applicationForm_.UpdateWindowCaption(mainWindowID_, windowTitle());
 }
 
 void TfmMainNorvoABook::SetMainCaption(const QString& path) {
@@ -162,12 +638,62 @@ void TfmMainNorvoABook::SetMainCaption(const QString& path) {
 }
 
 void TfmMainNorvoABook::EnableBaseActions(bool flag) {
-    for (QAction* a : {actSaveAsBase_, actPackBase_})
+    for (QAction* a : {actSelectAll,    actFind,
+                       actCreateNote,   actImport,
+                       actExport,       actSynchronization,
+                       actUpdate,       actTitle,
+                       actCompleted,    actPriority,
+                       actColor,        actDate,
+                       actTime,         actIncrease,
+                       actDecrease,     actProperties_toolbar,
+                       actFind_toolbar, actFieldsList,
+                       actPackBase,     actSaveAsBase})
         a->setEnabled(flag);
 }
 
+void TfmMainNorvoABook::ScheduleActionUpdate() {
+    if (!idleTimer_->isActive())
+        idleTimer_->start();
+}
+
+void TfmMainNorvoABook::UpdateActions() {
+    const bool open = BaseOpen();
+    if (!open) {
+        for (QAction* a :
+             {actPaste,        actUndo,         actRedo,         actSelectAll,    actFind,
+              actCreateNote,   actCreateFolder, actImport,       actExport,       actSynchronization,
+              actUpdate,       actTitle,        actCompleted,    actPriority,     actColor,
+              actDate,         actTime,         actIncrease,     actDecrease,     actProperties_toolbar,
+              actFind_toolbar, actOpenFolder,   actDeleteFolder, actFindAsFolder, actRenameFolder,
+              actFieldsList,   actPackBase,     actSaveAsBase})
+            a->setEnabled(false);
+    }
+    // The selection set follows the focused note.
+    const bool focused = open && FocusedNoteKey() != -1;
+    for (QAction* a : {actDelete, actOpen, actCopy, actCut, actPrint, actPreview})
+        a->setEnabled(focused);
+    for (QAction* a : colorActions_)
+        a->setEnabled(focused);
+    tbxColor_->setEnabled(focused);
+    actPaste->setEnabled(ClipboardMode == 0 || ClipboardMode == 1);
+    if (tvFolder_->hasFocus()) {
+        const qint64 key = SelectedFolderKey();
+        const bool selected = key != -1;
+        // The fixed folders are neither renamed nor deleted, and nothing is created in the bin.
+        const bool special = selected && (key == RecycleBinKey() || key == AllNotesKey());
+        actOpenFolder->setEnabled(selected);
+        actCreateFolder->setEnabled(selected && key != RecycleBinKey());
+        actRenameFolder->setEnabled(selected && !special);
+        actDeleteFolder->setEnabled(selected && !special);
+    }
+}
+
+bool TfmMainNorvoABook::HasTray() const {
+    return TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TfmMainNorvoABook::HideToTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!HasTray()) {
         // Without a tray area nothing could bring the window back: it goes to the task bar instead.
         showMinimized();
         return;
@@ -186,21 +712,33 @@ void TfmMainNorvoABook::OpenMainWindow() {
     activateWindow();
 }
 
-void TfmMainNorvoABook::RestoreSettings() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
-    const QRect workArea = screen ? screen->availableGeometry() : desktop;
-    const QRect r =
-        TOptions::RestoredBounds(TOptions::ReadBounds(TOptions::MainWindowGroup()), desktop, workArea, true);
-    move(r.topLeft());
-    resize(r.size());
+void TfmMainNorvoABook::SetFoldersOpen(bool open) {
+    if (open == !pnTree_->isHidden()) {
+        actFolders->setChecked(open);
+        return;
+    }
+    if (!open) {
+        // The width is kept for the next opening, also across runs.
+        TOptions::WriteTreePanelWidth(pnTree_->width());
+        actFolders->setChecked(false);
+        pnTree_->hide();
+    } else {
+        actFolders->setChecked(true);
+        pnTree_->show();
+        const int width = TOptions::ReadTreePanelWidth();
+        spMain_->setSizes({width, std::max(1, spMain_->width() - width - spMain_->handleWidth())});
+    }
 }
 
-void TfmMainNorvoABook::SaveSettings() {
-    TOptions::WriteBounds(TOptions::MainWindowGroup(), {x(), y(), width(), height()});
-}
+// ---- window events ----
 
 void TfmMainNorvoABook::closeEvent(QCloseEvent* event) {
+    if (applicationForm_.MainWindowState == TfmNorvoABook::MainWindowShown &&
+        applicationForm_.TrayOptions.CloseHideProgramInTrey && HasTray()) {
+        event->ignore();
+        HideToTray();
+        return;
+    }
     SaveSettings();
     ctiMain_->hide();
     event->accept();
@@ -219,6 +757,28 @@ void TfmMainNorvoABook::hideEvent(QHideEvent* event) {
         applicationForm_.MainWindowState = TfmNorvoABook::MainWindowHidden;
 }
 
+void TfmMainNorvoABook::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::ActivationChange:
+            if (isActiveWindow())
+                applicationForm_.MarkActiveWindow(mainWindowID_);
+            break;
+        case QEvent::WindowStateChange:
+            // Minimizing may mean hiding in the tray instead; done after the state change ends.
+            if (isMinimized() && applicationForm_.TrayOptions.MinimizeHideWindowToTrey && HasTray())
+                QTimer::singleShot(0, this, [this] {
+                    if (isMinimized()) {
+                        setWindowState(windowState() & ~Qt::WindowMinimized);
+                        HideToTray();
+                    }
+                });
+            break;
+        default:
+            break;
+    }
+}
+
 // ---- note-book commands ----
 
 QString TfmMainNorvoABook::BaseFolder() const {
@@ -234,6 +794,9 @@ void TfmMainNorvoABook::RunBaseCommand(const std::function<void()>& command) {
     };
     try {
         command();
+    } catch (const TDbError& e) {
+        unwind();
+        ShowError(e.Message());
     } catch (const std::exception& e) {
         unwind();
         ShowError(QString::fromUtf8(e.what()));
@@ -242,12 +805,37 @@ void TfmMainNorvoABook::RunBaseCommand(const std::function<void()>& command) {
         ShowError(QStringLiteral("Unknown error."));
     }
     unwind();
+    UpdateActions();
+}
+
+void TfmMainNorvoABook::RunGuarded(const std::function<void()>& command) {
+    const int depth = busyDepth_;
+    const auto unwind = [this, depth] {
+        while (busyDepth_ > depth)
+            EndBusy();
+    };
+    QString failure;
+    try {
+        command();
+    } catch (const TDbError& e) {
+        failure = e.Message();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error.");
+    }
+    unwind();
+    if (!failure.isNull()) {
+        qCWarning(lcMainWindow).noquote() << "command failed:" << failure;
+        applicationForm_.GlobalException(failure);
+    }
+    ScheduleActionUpdate();
 }
 
 void TfmMainNorvoABook::CreateBase() {
     if (!dataModule_)
         return;
-    const QString name = ChooseSaveName(WithoutEllipsis(actCreateBase_->text()),
+    const QString name = ChooseSaveName(WithoutEllipsis(actCreateBase->text()),
                                         QDir(BaseFolder()).filePath(TdmMainBase::NewBaseFileName()));
     if (name.isEmpty())
         return;
@@ -257,7 +845,7 @@ void TfmMainNorvoABook::CreateBase() {
 void TfmMainNorvoABook::OpenBase() {
     if (!dataModule_)
         return;
-    const QString name = ChooseOpenName(WithoutEllipsis(actOpenBase_->text()), BaseFolder());
+    const QString name = ChooseOpenName(WithoutEllipsis(actOpenBase->text()), BaseFolder());
     if (name.isEmpty())
         return;
     RunBaseCommand([this, &name] { dataModule_->OpenBaseFile(name); });
@@ -266,8 +854,7 @@ void TfmMainNorvoABook::OpenBase() {
 void TfmMainNorvoABook::SaveAsBase() {
     if (!dataModule_ || !dataModule_->BaseOpen())
         return;
-    const QString name =
-        ChooseSaveName(WithoutEllipsis(actSaveAsBase_->text()), dataModule_->CurrentBaseName);
+    const QString name = ChooseSaveName(WithoutEllipsis(actSaveAsBase->text()), dataModule_->CurrentBaseName);
     if (name.isEmpty())
         return;
     RunBaseCommand([this, &name] { dataModule_->SaveBaseAs(name); });
@@ -318,12 +905,84 @@ void TfmMainNorvoABook::EndBusy() {
 }
 
 void TfmMainNorvoABook::BaseOpened(const QString& path) {
+    // The source of the active page first, then the tree whose start folder loads it.
+    ApplyView();
+    BuildFolderTree();
     SetMainCaption(path.trimmed());
     EnableBaseActions(true);
+    StartAlarmEngine();
+    UpdateActions();
+}
+
+void TfmMainNorvoABook::BaseClosing() {
+    StopAlarmEngine();
+    ReleaseViewSources();
+    buildingTree_ = true;
+    tvFolder_->clear();
+    buildingTree_ = false;
+    treeSource_.reset();
+    folderTree_.Clear();
 }
 
 void TfmMainNorvoABook::BaseFailed() {
+    StopAlarmEngine();
+    ReleaseViewSources();
+    buildingTree_ = true;
+    tvFolder_->clear();
+    buildingTree_ = false;
+    treeSource_.reset();
+    folderTree_.Clear();
     EnableBaseActions(false);
     // No note book is open: the caption must not name the one that was closed.
     SetMainCaption(QString());
+    SetStatusText(QString());
+    UpdateActions();
+}
+
+// ---- INoteListHost ----
+
+bool TfmMainNorvoABook::FindNoteEditor(qint64 key) {
+    return applicationForm_.FindNoteEditor(key, true);
+}
+
+void TfmMainNorvoABook::RefreshSchedule() {
+    applicationForm_.RefreshSchedule();
+}
+
+// ---- reminders ----
+
+void TfmMainNorvoABook::StartAlarmEngine() {
+    if (!BaseOpen() || alarmEngine_)
+        return;
+    if (applicationForm_.AlarmEngineFactory)
+        alarmEngine_ = applicationForm_.AlarmEngineFactory(*Query());
+    else
+        qCInfo(lcMainWindow) << "no reminder engine: reminders are not checked";
+    TimerAlarmNow_->setInterval(3000);
+    TimerAlarmNow_->start();
+    RunGuarded([this] { AlarmTick(); });
+}
+
+void TfmMainNorvoABook::StopAlarmEngine() {
+    // The timer keeps running; a tick without an engine does nothing.
+    alarmEngine_.reset();
+}
+
+void TfmMainNorvoABook::AlarmTick() {
+    if (!alarmEngine_ || !BaseOpen())
+        return;
+    if (!alarmEngine_->Check(*Query(), QDateTime::currentDateTime()))
+        return;
+    // The engine may go away while a pop-up is created (a note book closed): look it up each time.
+    for (int i = 0; alarmEngine_ && i < alarmEngine_->DueCount(); ++i) {
+        const qint64 key = alarmEngine_->DueNoteKey(i);
+        if (applicationForm_.FindNoteWindow(key, true))
+            continue;
+        if (!alarmEngine_->DueShowsWindow(i))
+            continue;
+        if (applicationForm_.AlarmWindowFactory)
+            applicationForm_.AlarmWindowFactory(applicationForm_, *alarmEngine_, i);
+        else
+            qCInfo(lcMainWindow) << "reminder due for note" << key;
+    }
 }

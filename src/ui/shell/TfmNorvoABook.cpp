@@ -1,12 +1,41 @@
 #include "TfmNorvoABook.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 
+#include "CoreUtils.h"
+#include "INoteWindow.h"
+#include "IScheduleWindow.h"
 #include "TInstanceChecker.h"
+#include "TMainIcons.h"
+#include "TNorvoApplication.h"
 #include "TOptions.h"
+#include "TShellOpen.h"
 #include "TdmMainBase.h"
+#include "TfmGlobalException.h"
 #include "TfmMainNorvoABook.h"
+#include "TfmNoteEditorPlaceholder.h"
+
+namespace {
+
+// The windows of the screen, last created last.
+QList<QWidget*> ScreenForms() {
+    QList<QWidget*> forms;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        // A window that closed for good is only waiting to be deleted.
+        if (w->isVisible() || !w->testAttribute(Qt::WA_DeleteOnClose))
+            forms.append(w);
+    return forms;
+}
+
+QString MenuText(QString caption) {
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+}  // namespace
 
 TTrayOptions TTrayOptions::Read() {
     TTrayOptions t;
@@ -22,6 +51,16 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     StartTime = QDateTime::currentDateTime();
     TrayOptions = TTrayOptions::Read();
 
+    NoteEditorFactory = [](TfmNorvoABook& form, qint64 key) -> QWidget* {
+        return new TfmNoteEditorPlaceholder(form, key);
+    };
+    ShowErrorDialog = [this](const QString& message) {
+        TfmGlobalException::Execute(message, DialogEnvironment(),
+                                    mainWindow_ && mainWindow_->isVisible() ? mainWindow_.get() : nullptr);
+    };
+    Beep = [] { QApplication::beep(); };
+    TNorvoApplication::SetExceptionHandler([this](const QString& message) { GlobalException(message); });
+
     QDir().mkpath(paths_.LanguageFolder);
     QDir().mkpath(paths_.SoundFolder);
     CurrentBaseName = TOptions::ReadCurrentBaseName();
@@ -34,6 +73,11 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     EditionText = QStringLiteral("English edition.");
     texts_.SetFile(LanguageFile);
 
+    tbWindowsList_ = new QMenu();
+    tbWindowsList_->setObjectName(QStringLiteral("tbWindowsList"));
+    tbWindowsList_->setTitle(texts_.Message(QStringLiteral("tbWindow"), QStringLiteral("&Window")));
+
+    SetTitles();
     mainWindow_ = std::make_unique<TfmMainNorvoABook>(*this);
     if (TrayOptions.AsOpenHideWindowToTrey)
         mainWindow_->HideToTray();
@@ -42,13 +86,27 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
 }
 
 TfmNorvoABook::~TfmNorvoABook() {
+    TNorvoApplication::SetExceptionHandler(nullptr);
     // The data module stores the note-book path as it closes; its host window must still exist.
     dataModule_.reset();
+    // Note windows and pop-ups go before the main window whose note book they show.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<INoteWindow*>(w) != nullptr || dynamic_cast<IScheduleWindow*>(w) != nullptr)
+            windows.append(w);
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
     mainWindow_.reset();
+    windowList_.clear();
+    delete tbWindowsList_;
 }
 
 bool TfmNorvoABook::BaseOpen() const {
     return dataModule_ && dataModule_->BaseOpen();
+}
+
+TQuery* TfmNorvoABook::Query() const {
+    return BaseOpen() ? &dataModule_->adoQuery() : nullptr;
 }
 
 void TfmNorvoABook::CreateDataModule() {
@@ -59,6 +117,246 @@ void TfmNorvoABook::CreateDataModule() {
     dataModule_->CurrentBaseName = CurrentBaseName;
     mainWindow_->RunBaseCommand([this] { dataModule_->OpenBase(); });
 }
+
+// ---- window list ----
+
+QString TfmNorvoABook::RegisterWindow(QWidget* form) {
+    if (form == nullptr)
+        return QString();
+    try {
+        RFormID record;
+        record.Form = form;
+        record.Caption = form->windowTitle();
+        record.Handle = form->internalWinId();
+        record.ClassName = QString::fromLatin1(form->metaObject()->className());
+        record.ID = CoreUtils::NewGuidString();
+        windowList_.append(record);
+
+        auto* item = new QAction(MenuText(record.Caption), tbWindowsList_);
+        item->setData(record.ID);
+        item->setIconVisibleInMenu(true);
+        const QString id = record.ID;
+        connect(item, &QAction::triggered, this, [this, id] {
+            for (const RFormID& r : windowList_)
+                if (r.ID == id) {
+                    ShowForm(r.Form);
+                    return;
+                }
+        });
+        const QList<QAction*> items = tbWindowsList_->actions();
+        tbWindowsList_->insertAction(items.value(0), item);
+        // The main window registers while it is being created, before mainWindow_ holds it.
+        if (MainWindowID.isEmpty() && qobject_cast<TfmMainNorvoABook*>(form) != nullptr) {
+            MainWindowID = record.ID;
+            tbWindowsList_->insertSeparator(item);
+        }
+        UpdateWindowCaption(record.ID, record.Caption);
+        return record.ID;
+    } catch (...) {
+        return QString();
+    }
+}
+
+void TfmNorvoABook::UnregisterWindow(QWidget* form, const QString& id) {
+    try {
+        const QString className = form ? QString::fromLatin1(form->metaObject()->className()) : QString();
+        for (qsizetype i = 0; i < windowList_.size(); ++i) {
+            const RFormID& r = windowList_.at(i);
+            if (r.Form == form && r.ID == id && r.ClassName == className) {
+                windowList_.removeAt(i);
+                if (QAction* item = WindowItem(id))
+                    delete item;
+                break;
+            }
+        }
+        if (windowList_.size() == 1 && MainWindowState == MainWindowHidden &&
+            windowList_.first().ID == MainWindowID && windowList_.first().Form == mainWindow_.get())
+            Q_EMIT ProgramEndRequested();
+    } catch (...) {
+    }
+}
+
+QAction* TfmNorvoABook::WindowItem(const QString& id) const {
+    for (QAction* a : tbWindowsList_->actions())
+        if (!a->isSeparator() && a->data().toString() == id)
+            return a;
+    return nullptr;
+}
+
+void TfmNorvoABook::UpdateWindowCaption(const QString& id, const QString& caption) {
+    QAction* item = WindowItem(id);
+    if (item == nullptr)
+        return;
+    if (id == MainWindowID) {
+        const QString suffix =
+            texts_.Message(QStringLiteral("AddNameMainForm_BaseName"), QStringLiteral("- Main window"));
+        item->setText(MenuText(ApplicationTitle() + QLatin1Char(' ') + suffix.trimmed()));
+    } else {
+        item->setText(MenuText(caption));
+    }
+}
+
+void TfmNorvoABook::MarkActiveWindow(const QString& id) {
+    for (QAction* a : tbWindowsList_->actions()) {
+        if (a->isSeparator())
+            continue;
+        a->setIcon(!id.isEmpty() && a->data().toString() == id ? TMainIcons::Check() : QIcon());
+    }
+}
+
+void TfmNorvoABook::ShowForm(QWidget* form) {
+    if (form == nullptr)
+        return;
+    if (form->isMinimized())
+        form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+// ---- note windows ----
+
+void TfmNorvoABook::OpenNoteEditor(qint64 key) {
+    if (key != -1 && FindNoteEditor(key, true))
+        return;
+    if (!NoteEditorFactory)
+        return;
+    QWidget* editor = NoteEditorFactory(*this, key);
+    if (editor != nullptr)
+        ShowForm(editor);
+}
+
+bool TfmNorvoABook::FindNoteEditor(qint64 key, bool show) {
+    bool found = false;
+    for (QWidget* w : ScreenForms()) {
+        const auto* note = dynamic_cast<INoteWindow*>(w);
+        if (note == nullptr || note->NoteWindowKind() != INoteWindow::Kind::Editor || note->NoteKey() != key)
+            continue;
+        found = true;
+        if (show)
+            ShowForm(w);
+    }
+    return found;
+}
+
+bool TfmNorvoABook::FindNoteWindow(qint64 key, bool show) {
+    bool found = false;
+    for (QWidget* w : ScreenForms()) {
+        const auto* note = dynamic_cast<INoteWindow*>(w);
+        if (note == nullptr || note->NoteKey() != key)
+            continue;
+        found = true;
+        if (show)
+            ShowForm(w);
+    }
+    return found;
+}
+
+bool TfmNorvoABook::CloseAllNoteEditors() {
+    EditorsClosedFlag = true;
+    const QList<QWidget*> forms = ScreenForms();
+    for (qsizetype i = forms.size() - 1; i >= 0; --i) {
+        QPointer<QWidget> w = forms.at(i);
+        const auto* note = dynamic_cast<INoteWindow*>(w.data());
+        if (note == nullptr || note->NoteWindowKind() != INoteWindow::Kind::Editor)
+            continue;
+        // An editor that keeps its window open refused (it may also clear the flag itself).
+        if (!w->close())
+            EditorsClosedFlag = false;
+    }
+    const bool closed = EditorsClosedFlag;
+    EditorsClosedFlag = true;
+    return closed;
+}
+
+// ---- notes for today ----
+
+void TfmNorvoABook::ShowSchedule() {
+    for (QWidget* w : ScreenForms())
+        if (dynamic_cast<IScheduleWindow*>(w) != nullptr) {
+            ShowForm(w);
+            return;
+        }
+    if (ScheduleWindowFactory)
+        if (QWidget* w = ScheduleWindowFactory(*this))
+            ShowForm(w);
+}
+
+void TfmNorvoABook::RefreshSchedule() {
+    for (QWidget* w : ScreenForms())
+        if (auto* schedule = dynamic_cast<IScheduleWindow*>(w)) {
+            try {
+                schedule->RefreshSchedule();
+            } catch (...) {
+            }
+            return;
+        }
+}
+
+// ---- shared entry points ----
+
+void TfmNorvoABook::SetTitles() {
+    Caption = ApplicationTitle();
+    if (mainWindow_)
+        mainWindow_->setWindowTitle(ApplicationTitle());
+}
+
+void TfmNorvoABook::OpenUrl(const QString& url) {
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    try {
+        TShellOpen::OpenUrl(QUrl::fromUserInput(trimmed));
+    } catch (...) {
+    }
+}
+
+void TfmNorvoABook::OpenHelp(int context) {
+    try {
+        TShellOpen::OpenHelp(paths_.HelpFile, context);
+    } catch (...) {
+    }
+}
+
+TDialogEnvironment TfmNorvoABook::DialogEnvironment() const {
+    TDialogEnvironment environment;
+    environment.Texts = &texts_;
+    environment.HelpFile = paths_.HelpFile;
+    return environment;
+}
+
+void TfmNorvoABook::SetLanguage(const QString& path) {
+    LanguageFile = path;
+    texts_.SetFile(path);
+    TOptions::WriteLanguageFile(path);
+    tbWindowsList_->setTitle(texts_.Message(QStringLiteral("tbWindow"), QStringLiteral("&Window")));
+    for (QWidget* w : ScreenForms()) {
+        try {
+            if (w->metaObject()->indexOfMethod("ApplyLanguage()") >= 0)
+                QMetaObject::invokeMethod(w, "ApplyLanguage", Qt::DirectConnection);
+        } catch (...) {
+        }
+    }
+    if (!MainWindowID.isEmpty())
+        UpdateWindowCaption(MainWindowID, QString());
+}
+
+void TfmNorvoABook::GlobalException(const QString& message) {
+    // An error raised while the dialog is up (its own event loop runs) must not stack a second one.
+    if (showingException_)
+        return;
+    showingException_ = true;
+    try {
+        if (Beep)
+            Beep();
+        if (ShowErrorDialog)
+            ShowErrorDialog(message);
+    } catch (...) {
+    }
+    showingException_ = false;
+}
+
+// ---- hand-over ----
 
 void TfmNorvoABook::HandOverReceived(const QString& text) {
     if (text != HandOverText())
