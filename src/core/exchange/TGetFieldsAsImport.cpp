@@ -6,12 +6,12 @@
 #include "DelimitedText.h"
 #include "IExchangeProgress.h"
 #include "SqlLiterals.h"
+#include "TBulkTransaction.h"
 #include "TDateTimeText.h"
 #include "TDbConnection.h"
 #include "TGuidBatch.h"
 #include "TQuery.h"
 #include "TStatement.h"
-#include "TTransaction.h"
 
 namespace {
 
@@ -71,61 +71,54 @@ void TGetFieldsAsImport::ImportFile(const QString& fileName, qint64 folderKey,
     TGuidBatch guids;
 
     QStringList fields;
-    bool more = true;
-    while (more) {
-        TTransaction tx(db);
-        int inBatch = 0;
-        guids.Refill(kNotesPerTransaction);
-        try {
-            while (inBatch < kNotesPerTransaction && (more = reader.ReadDataLine(fields))) {
-                RImportedNote note;
-                for (qsizetype j = 0; j < columnField.size(); ++j) {
-                    if (!columnField[j])
-                        continue;
-                    // A line shorter than the header reads as filled with empty values.
-                    const QString value = j < fields.size() ? fields[j] : QString();
-                    switch (*columnField[j]) {
-                        case ENoteField::Title:
-                            note.title = value;
-                            break;
-                        case ENoteField::Date: {
-                            const std::optional<double> v = dates.Parse(value);
-                            note.date = v ? std::optional<double>(DayNumbers::WholeDays(*v)) : std::nullopt;
-                            break;
-                        }
-                        case ENoteField::Time: {
-                            const std::optional<double> v = dates.Parse(value);
-                            note.time = v ? std::optional<double>(DayNumbers::Fraction(*v)) : std::nullopt;
-                            break;
-                        }
+    TBulkTransaction bulk(db);
+    try {
+        while (reader.ReadDataLine(fields)) {
+            RImportedNote note;
+            for (qsizetype j = 0; j < columnField.size(); ++j) {
+                if (!columnField[j])
+                    continue;
+                // A line shorter than the header reads as filled with empty values.
+                const QString value = j < fields.size() ? fields[j] : QString();
+                switch (*columnField[j]) {
+                    case ENoteField::Title:
+                        note.title = value;
+                        break;
+                    case ENoteField::Date: {
+                        const std::optional<double> v = dates.Parse(value);
+                        note.date = v ? std::optional<double>(DayNumbers::WholeDays(*v)) : std::nullopt;
+                        break;
+                    }
+                    case ENoteField::Time: {
+                        const std::optional<double> v = dates.Parse(value);
+                        note.time = v ? std::optional<double>(DayNumbers::Fraction(*v)) : std::nullopt;
+                        break;
                     }
                 }
-                if (progress_ != nullptr)
-                    progress_->ShowImportProgress(note.title);
-                insert.BindText(1, note.title);
-                if (note.date)
-                    insert.BindFloat(2, *note.date);
-                else
-                    insert.BindNull(2);
-                insert.BindInteger(3, note.date ? 0 : 1);
-                if (note.time)
-                    insert.BindFloat(4, *note.time);
-                else
-                    insert.BindNull(4);
-                insert.BindInteger(5, note.time ? 0 : 1);
-                insert.BindUtf8(6, guids.Next());
-                insert.Exec();
-                ++inBatch;
             }
-        } catch (...) {
-            // The notes inserted before the error stay, unless the error took the transaction
-            // with it.
-            tx.CommitDone();
-            if (!db.InTransaction())
-                importedCount_ += inBatch;
-            throw;
+            if (progress_ != nullptr)
+                progress_->ShowImportProgress(note.title);
+            insert.BindText(1, note.title);
+            if (note.date)
+                insert.BindFloat(2, *note.date);
+            else
+                insert.BindNull(2);
+            insert.BindInteger(3, note.date ? 0 : 1);
+            if (note.time)
+                insert.BindFloat(4, *note.time);
+            else
+                insert.BindNull(4);
+            insert.BindInteger(5, note.time ? 0 : 1);
+            insert.BindUtf8(6, guids.Next());
+            insert.Exec();
+            bulk.Done(1);
         }
-        tx.Commit();
-        importedCount_ += inBatch;
+        bulk.Commit();
+    } catch (...) {
+        // The notes inserted before the error stay, unless the error took the transaction with it.
+        bulk.KeepDone();
+        importedCount_ += bulk.Committed();
+        throw;
     }
+    importedCount_ += bulk.Committed();
 }

@@ -15,10 +15,6 @@ class TQuery;
 // colour 2, and no date or time unless the file gives one that reads as such.
 class TGetFieldsAsImport {
   public:
-    // Lines per transaction: a crash or a full disk loses at most the lines since the last
-    // commit, never part of a note, and big files still commit rarely.
-    static constexpr int kNotesPerTransaction = 10000;
-
     explicit TGetFieldsAsImport(TQuery& query, const QLocale& locale = QLocale(),
                                 IImportProgress* progress = nullptr);
 

@@ -36,7 +36,8 @@ QByteArray MakeGuid(QRandomGenerator& random) {
 
 }  // namespace
 
-TGuidBatch::TGuidBatch() : random_(QRandomGenerator::securelySeeded()) {}
+TGuidBatch::TGuidBatch(int blockSize)
+    : blockSize_(blockSize > 0 ? blockSize : 1), random_(QRandomGenerator::securelySeeded()) {}
 
 void TGuidBatch::Refill(int count) {
     guids_.clear();
@@ -49,6 +50,6 @@ void TGuidBatch::Refill(int count) {
 
 const QByteArray& TGuidBatch::Next() {
     if (next_ >= guids_.size())
-        Refill(1);
+        Refill(blockSize_);
     return guids_[next_++];
 }

@@ -10,14 +10,15 @@
 // import several times faster. The GUIDs are as random as any others.
 class TGuidBatch {
   public:
-    TGuidBatch();
+    explicit TGuidBatch(int blockSize = 10000);
 
     // Makes count new GUIDs; Next() then hands them out in ascending order.
     void Refill(int count);
-    // The next GUID as UTF-8 text (38 bytes); refills with one more when none is left.
+    // The next GUID as UTF-8 text (38 bytes); makes a new block when none is left.
     const QByteArray& Next();
 
   private:
+    int blockSize_;
     QRandomGenerator random_;
     QVector<QByteArray> guids_;
     qsizetype next_ = 0;

@@ -8,18 +8,9 @@
 #include "IExchangeProgress.h"
 #include "SqlLiterals.h"
 #include "TAttachedNoteBook.h"
+#include "TBulkTransaction.h"
 #include "TDbConnection.h"
 #include "TQuery.h"
-#include "TTransaction.h"
-
-namespace {
-
-struct RSourceNote {
-    qint64 key;
-    QString title;
-};
-
-}  // namespace
 
 TImportNorvo::TImportNorvo(TDbConnection& target, TDbConnection& source, IImportProgress* progress)
     : target_(target), source_(source), progress_(progress) {}
@@ -28,15 +19,16 @@ void TImportNorvo::ImportNoteBook(const QString& fileName, qint64 folderKey) {
     folderKey_ = folderKey;
     ExchangeFiles::OpenChecked(source_, fileName, false);
 
-    // The keys are listed first, so importing a book into itself copies each note once.
-    QVector<RSourceNote> notes;
+    // The keys are listed first, so importing a book into itself copies each note once. Only the
+    // keys: a column after the body (DELETERECORD) would make SQLite read every body twice.
+    QVector<qint64> keys;
     {
         TQuery q(source_);
-        q.SetSQL(QStringLiteral("SELECT KEY,TITLE FROM TBNOTE WHERE (DELETERECORD=FALSE) ORDER BY KEY;"));
+        q.SetSQL(QStringLiteral("SELECT KEY FROM TBNOTE ORDER BY KEY;"));
         for (q.Open(); !q.Eof(); q.Next())
-            notes.append({q.AsInteger(0), q.AsString(1)});
+            keys.append(q.AsInteger(0));
     }
-    if (notes.isEmpty())
+    if (keys.isEmpty())
         return;
 
     // Rows are copied inside SQLite, a block of keys per statement. The book in use is read as
@@ -55,18 +47,37 @@ void TImportNorvo::ImportNoteBook(const QString& fileName, qint64 folderKey) {
         QStringLiteral(" FROM ") + ExchangeSql::Table(schema, QStringLiteral("TBNOTE")) +
         QStringLiteral(" s WHERE (s.DELETERECORD=FALSE) AND s.KEY BETWEEN ");
 
-    for (qsizetype first = 0; first < notes.size(); first += kNotesPerTransaction) {
-        const qsizetype last = std::min<qsizetype>(first + kNotesPerTransaction, notes.size()) - 1;
-        for (qsizetype i = first; i <= last; ++i) {
-            imported_ = true;
-            if (progress_ != nullptr)
-                progress_->ShowImportProgress(notes[i].title);
+    TQuery q(target_);
+    TBulkTransaction bulk(target_);
+    try {
+        for (qsizetype first = 0; first < keys.size(); first += kNotesPerStatement) {
+            const qsizetype last = std::min<qsizetype>(first + kNotesPerStatement, keys.size()) - 1;
+            // New keys are above every key the book has had.
+            q.SetSQL(QStringLiteral("SELECT COALESCE(MAX(KEY),0) FROM main.TBNOTE;"));
+            q.Open();
+            const qint64 before = q.AsInteger(0);
+            q.Close();
+            target_.Execute(insertHead + SqlLiterals::Integer(keys[first]) + QStringLiteral(" AND ") +
+                            SqlLiterals::Integer(keys[last]) + QStringLiteral(" ORDER BY s.KEY;"));
+            const int copied = target_.ChangedRows();
+            bulk.Done(copied);
+            if (copied > 0) {
+                imported_ = true;
+                if (progress_ != nullptr) {
+                    q.SetSQL(QStringLiteral("SELECT TITLE FROM main.TBNOTE WHERE KEY>") +
+                             SqlLiterals::Integer(before) + QStringLiteral(" ORDER BY KEY;"));
+                    for (q.Open(); !q.Eof(); q.Next())
+                        progress_->ShowImportProgress(q.AsString(0));
+                    q.Close();
+                }
+            }
         }
-        TTransaction tx(target_);
-        target_.Execute(insertHead + SqlLiterals::Integer(notes[first].key) + QStringLiteral(" AND ") +
-                        SqlLiterals::Integer(notes[last].key) + QStringLiteral(" ORDER BY s.KEY;"));
-        const int copied = target_.ChangedRows();
-        tx.Commit();
-        importedCount_ += copied;
+        bulk.Commit();
+    } catch (...) {
+        q.Close();
+        bulk.KeepDone();
+        importedCount_ += bulk.Committed();
+        throw;
     }
+    importedCount_ += bulk.Committed();
 }

@@ -10,17 +10,16 @@ class TDbConnection;
 // flags, a new key and a new GUID. The other book's folders and reminder rows are not copied.
 class TImportNorvo {
   public:
-    // Notes per transaction: a crash or a full disk loses at most the notes since the last
-    // commit, never part of a note.
-    static constexpr int kNotesPerTransaction = 5000;
+    // Notes copied per statement; the progress is reported after each.
+    static constexpr int kNotesPerStatement = 5000;
 
     // target: the open note book. source: the connection this import opens on the other file
     // (read only; it stays open afterwards, as the next exchange reuses it).
     TImportNorvo(TDbConnection& target, TDbConnection& source, IImportProgress* progress = nullptr);
 
-    // A file that is not a note book raises TExchangeError before anything is copied; a database
-    // error while copying raises TDbError, and the notes committed before it stay (counted in
-    // ImportedCount).
+    // A file that is not a note book raises TExchangeError before anything is copied. An error
+    // while copying raises; the notes copied before it stay (counted in ImportedCount) unless the
+    // error took the open transaction with it (see TBulkTransaction).
     void ImportNoteBook(const QString& fileName, qint64 folderKey);
 
     int ImportedCount() const { return importedCount_; }

@@ -8,20 +8,15 @@
 #include "IExchangeProgress.h"
 #include "SqlLiterals.h"
 #include "TAttachedNoteBook.h"
+#include "TBulkTransaction.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
 #include "TExchangeError.h"
 #include "TQuery.h"
-#include "TTransaction.h"
 
 namespace {
 
 const QString kOtherSchema = QStringLiteral("norvo_synh2");
-
-struct RMissingNote {
-    qint64 key;
-    QString title;
-};
 
 // True for a source row "s" whose GUID has no match among the target rows with a key up to
 // lastKey (the rows the target had before this direction began). GUIDs compare without regard to
@@ -78,14 +73,13 @@ void TSynh::CopyMissingNotes(const QString& targetSchema, const QString& sourceS
     const qint64 lastKey = q.AsInteger(0);
     const QString missing = MissingCondition(targetTable, lastKey);
 
-    QVector<RMissingNote> notes;
-    q.SetSQL(QStringLiteral("SELECT s.KEY,s.TITLE FROM ") + sourceTable + QStringLiteral(" s WHERE ") +
-             missing + QStringLiteral(" ORDER BY s.KEY;"));
+    // Only the keys: the GUID comes after the body in a row, so comparing GUIDs here and again
+    // while copying would read every body twice.
+    QVector<qint64> keys;
+    q.SetSQL(QStringLiteral("SELECT KEY FROM ") + sourceTable + QStringLiteral(" ORDER BY KEY;"));
     for (q.Open(); !q.Eof(); q.Next())
-        notes.append({q.AsInteger(0), q.AsString(1)});
+        keys.append(q.AsInteger(0));
     q.Close();
-    if (notes.isEmpty())
-        return;
 
     const QString contacts =
         ExchangeTexts::Message(texts_, QStringLiteral("TR_SYNH_CONTACT"), ExchangeTexts::TR_SYNH_CONTACT);
@@ -96,21 +90,37 @@ void TSynh::CopyMissingNotes(const QString& targetSchema, const QString& sourceS
                                QStringLiteral(" FROM ") + sourceTable + QStringLiteral(" s WHERE ") +
                                missing + QStringLiteral(" AND s.KEY BETWEEN ");
 
-    for (qsizetype first = 0; first < notes.size(); first += kNotesPerTransaction) {
-        const qsizetype last = std::min<qsizetype>(first + kNotesPerTransaction, notes.size()) - 1;
-        if (progress_ != nullptr) {
-            for (qsizetype i = first; i <= last; ++i)
-                progress_->ShowSyncProgress(
-                    ExchangeTexts::FormatMessage(texts_, QStringLiteral("TransferStatusText"),
-                                                 ExchangeTexts::TransferStatusText,
-                                                 {QString::number(i + 1), contacts}),
-                    contacts + QStringLiteral(" : ") + notes[i].title);
+    int reported = 0;
+    TBulkTransaction bulk(synh1_);
+    try {
+        for (qsizetype first = 0; first < keys.size(); first += kNotesPerStatement) {
+            const qsizetype last = std::min<qsizetype>(first + kNotesPerStatement, keys.size()) - 1;
+            q.SetSQL(QStringLiteral("SELECT COALESCE(MAX(KEY),0) FROM ") + targetTable + QStringLiteral(";"));
+            q.Open();
+            const qint64 before = q.AsInteger(0);
+            q.Close();
+            synh1_.Execute(insertHead + SqlLiterals::Integer(keys[first]) + QStringLiteral(" AND ") +
+                           SqlLiterals::Integer(keys[last]) + QStringLiteral(" ORDER BY s.KEY;"));
+            const int copied = synh1_.ChangedRows();
+            bulk.Done(copied);
+            if (copied > 0 && progress_ != nullptr) {
+                q.SetSQL(QStringLiteral("SELECT TITLE FROM ") + targetTable + QStringLiteral(" WHERE KEY>") +
+                         SqlLiterals::Integer(before) + QStringLiteral(" ORDER BY KEY;"));
+                for (q.Open(); !q.Eof(); q.Next())
+                    progress_->ShowSyncProgress(
+                        ExchangeTexts::FormatMessage(texts_, QStringLiteral("TransferStatusText"),
+                                                     ExchangeTexts::TransferStatusText,
+                                                     {QString::number(++reported), contacts}),
+                        contacts + QStringLiteral(" : ") + q.AsString(0));
+                q.Close();
+            }
         }
-        TTransaction tx(synh1_);
-        synh1_.Execute(insertHead + SqlLiterals::Integer(notes[first].key) + QStringLiteral(" AND ") +
-                       SqlLiterals::Integer(notes[last].key) + QStringLiteral(" ORDER BY s.KEY;"));
-        const int copied = synh1_.ChangedRows();
-        tx.Commit();
-        copiedCount_ += copied;
+        bulk.Commit();
+    } catch (...) {
+        q.Close();
+        bulk.KeepDone();
+        copiedCount_ += bulk.Committed();
+        throw;
     }
+    copiedCount_ += bulk.Committed();
 }

@@ -14,11 +14,12 @@ class TDbConnection;
 //
 // The GUIDs are compared as sets inside SQLite (the second file attached to the first
 // connection, the indexed GUID_ID looked up per note), and the copies are made by single
-// statements over blocks of notes, each block one transaction: a run that is interrupted and run
-// again ends with the same notes in both files.
+// statements over blocks of notes, committed every couple of seconds: a run that is interrupted
+// and run again ends with the same notes in both files.
 class TSynh {
   public:
-    static constexpr int kNotesPerTransaction = 5000;
+    // Notes of the giving side looked at per statement; the progress is reported after each.
+    static constexpr int kNotesPerStatement = 5000;
 
     // synh1, synh2: the two connections the synchronisation opens on its two files.
     TSynh(TDbConnection& synh1, TDbConnection& synh2, const ITextSource& texts,

@@ -194,16 +194,20 @@ TEST_F(NoteBookImportTest, FilesThatAreNoNoteBookAreRefusedAndBothFilesStayUncha
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.nnm"))));
 }
 
-TEST_F(NoteBookImportTest, AnErrorBeforeTheCopyLeavesTheTargetWithoutAnyOfIt) {
-    FillSource({Note(QStringLiteral("x")), Note(QStringLiteral("y"))});
+TEST_F(NoteBookImportTest, AnErrorKeepsTheWholeNotesCopiedBeforeIt) {
+    RNote withBody = Note(QStringLiteral("x"));
+    withBody.body = QByteArray(100000, 'b');
+    FillSource({withBody, Note(QStringLiteral("y"))});
     struct Stop : IImportProgress {
         void ShowImportProgress(const QString&) override { throw std::runtime_error("stopped"); }
     } stop;
     TImportNorvo import = Importer(&stop);
     EXPECT_THROW(import.ImportNoteBook(sourcePath, folder), std::runtime_error);
-    EXPECT_EQ(import.ImportedCount(), 0);
-    EXPECT_EQ(Count(target, QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 0);
     EXPECT_FALSE(target.InTransaction());
+    const auto notes = ReadNotes(target);
+    EXPECT_EQ(import.ImportedCount(), notes.size());
+    EXPECT_EQ(Titles(notes), QStringList({"x", "y"}));
+    EXPECT_EQ(notes[0].body, withBody.body);
     // Nothing stays attached: a later transaction on the book works.
     AddNote(target, Note(QStringLiteral("after")));
 }
