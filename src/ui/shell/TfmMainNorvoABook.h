@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPrinter;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -69,6 +70,9 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
         ShowBox;
     // Whether a tray area exists to hide into (tests pretend one does).
     std::function<bool()> TrayAvailable;
+    // The print dialog for a document of pageCount pages: true when the user chose to print; the
+    // printer then holds the choice (range, copies). Null: the platform's print dialog.
+    std::function<bool(QPrinter& printer, int pageCount)> ChoosePrinter;
 
     TfmNorvoABook& ApplicationForm() const { return applicationForm_; }
     void SetDataModule(TdmMainBase* dataModule) { dataModule_ = dataModule; }

@@ -16,6 +16,7 @@
 
 class IAlarmEngine;
 class QMenu;
+class QTextDocument;
 class TQuery;
 class TdmMainBase;
 class TfmMainNorvoABook;
@@ -134,6 +135,13 @@ class TfmNorvoABook : public QObject {
     std::function<std::unique_ptr<IAlarmEngine>(TQuery& query)> AlarmEngineFactory;
     // Creates and shows the reminder pop-up for a due entry of the engine.
     std::function<void(TfmNorvoABook& form, IAlarmEngine& engine, int dueIndex)> AlarmWindowFactory;
+    // The exchange windows, run modally over the open note book once the note editors are closed;
+    // null: the command ends there.
+    std::function<void(QWidget* parent)> ImportMaster;
+    std::function<void(QWidget* parent)> ExportDialog;
+    std::function<void(QWidget* parent)> SynchronizationMaster;
+    // The preview window of a print document, shown modally; null: the platform's print preview.
+    std::function<void(QTextDocument& document, QWidget* parent)> PreviewWindow;
     // Shows the error dialog with the message, modally.
     std::function<void(const QString& message)> ShowErrorDialog;
     std::function<void()> Beep;
