@@ -597,4 +597,26 @@ TEST_F(MainCommandsTest, DeletingTheNoteOfAReminderSparesANoteBeingEdited) {
     EXPECT_TRUE(form->CloseAllNoteEditors());
 }
 
+TEST_F(MainCommandsTest, ANoteIsNotRenamedInTheIconListWhileItsEditorIsOpen) {
+    Start();
+    auto* icons = w->findChild<TNoteIconView*>(QStringLiteral("lvData"));
+    ASSERT_EQ(w->ActiveView(), icons);
+    const auto editorOpenOn = [&](qint64 key) {
+        Select({key});
+        icons->edit(icons->currentIndex());
+        Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QLineEdit* editor = icons->viewport()->findChild<QLineEdit*>();
+        return editor != nullptr && editor->isVisible();
+    };
+    EXPECT_TRUE(editorOpenOn(report));
+    icons->clearFocus();
+    Settle();
+
+    form->OpenNoteEditor(alpha);
+    Settle();
+    EXPECT_FALSE(editorOpenOn(alpha));
+    EXPECT_TRUE(form->CloseAllNoteEditors());
+}
+
 }  // namespace
