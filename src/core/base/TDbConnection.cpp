@@ -88,10 +88,12 @@ bool TDbConnection::IsReadOnly() const { return db_ != nullptr && sqlite3_db_rea
 QString TDbConnection::TranslateSql(const QString& sql) {
     static const QRegularExpression deleteStar(QStringLiteral("^(\\s*DELETE)\\s*\\*\\s*(FROM\\b)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression identity(QStringLiteral("@@IDENTITY"), QRegularExpression::CaseInsensitiveOption);
+    // Only the whole statement is translated, so the same words inside a quoted value stay.
+    static const QRegularExpression identity(QStringLiteral("^\\s*SELECT\\s+@@IDENTITY\\s*;?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (identity.match(sql).hasMatch()) return QStringLiteral("SELECT last_insert_rowid();");
     QString s = sql;
     s.replace(deleteStar, QStringLiteral("\\1 \\2"));
-    s.replace(identity, QStringLiteral("last_insert_rowid()"));
     return s;
 }
 

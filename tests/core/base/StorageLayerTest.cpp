@@ -41,6 +41,17 @@ TEST_F(StorageLayerTest, IdentityAnswersTheLastInsertedKey) {
     EXPECT_EQ(db.LastInsertKey(), 2);
 }
 
+TEST_F(StorageLayerTest, OldSyntaxInsideValuesIsLeftAlone) {
+    db.Execute(QStringLiteral("INSERT INTO TBNOTE (TITLE) VALUES ('SELECT @@IDENTITY;');"));
+    db.Execute(QStringLiteral("INSERT INTO TBNOTE (TITLE) VALUES ('DELETE * FROM TBTREE;');"));
+    TQuery q(db);
+    q.SetSQL(QStringLiteral("SELECT TITLE FROM TBNOTE ORDER BY KEY;"));
+    q.Open();
+    EXPECT_EQ(q.AsString(0), QStringLiteral("SELECT @@IDENTITY;"));
+    q.Next();
+    EXPECT_EQ(q.AsString(0), QStringLiteral("DELETE * FROM TBTREE;"));
+}
+
 TEST_F(StorageLayerTest, DeleteStarFromIsTranslatedAndLoggedAsWritten) {
     db.Execute(QStringLiteral("INSERT INTO TBTREE (PARENT_KEY,TEXT_NODE) VALUES ('-1','x');"));
     db.Execute(QStringLiteral("DELETE * FROM TBTREE;"));
