@@ -1,6 +1,8 @@
 #include "TMainAlarm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "DayNumbers.h"
 #include "IClock.h"
@@ -16,6 +18,9 @@
 using namespace AlarmDates;
 
 namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kOneMs = 1.0 / double(kMsPerDay);
 
 QString B(bool value) {
     return SqlLiterals::BoolToText(value);
@@ -92,6 +97,8 @@ void TMainAlarm::LoadAll(TQuery& query) {
             reader.Read(query, a);
             a.Suppressed = false;
         }
+        quietUntil_.assign(alarms_.size(), -kInf);
+        quietClock_.assign(alarms_.size(), -kInf);
     }
     query.Close();
 }
@@ -121,46 +128,302 @@ void TMainAlarm::Scan(TQuery& query, double now) {
         }
     } guard(*this);
 
+    // A reminder whose quiet bounds lie ahead is skipped: nothing the scan could do for it
+    // changes before then. The bounds only hold while time moves forward.
+    const double clock = ClockNow();
+    if (!(now >= lastNow_) || !(clock >= lastClock_)) {
+        std::fill(quietUntil_.begin(), quietUntil_.end(), -kInf);
+        std::fill(quietClock_.begin(), quietClock_.end(), -kInf);
+    }
+    lastNow_ = now;
+    lastClock_ = clock;
+
     // Now's calendar is worked out once, and only when a recurrence asks for it.
     std::optional<TMoment> moment;
     for (size_t i = 0; i < alarms_.size(); ++i) {
-        RAlarm& r = alarms_[i];
-        const RRemind& m = r.Remind;
-        if (m.REMIND && !r.REMINDMELATEST && r.EXPIRATIONUSE)
-            ExpireDeleteAlarm(query, r);
-
-        if (!r.Suppressed && !r.COMPLETERECORD && m.REMIND && IsActiveNow(r, now)) {
-            if ((!r.REMINDMELATEST || r.DATETIMELASTALARMEMPTY) && IsLeadTimeReached(r, now)) {
-                AddDue(r);
-                continue;
-            }
-            if (r.REMINDMELATEST && !r.DATETIMELASTALARMEMPTY && IsRepeatDue(r, now)) {
-                AddDue(r);
-                continue;
-            }
-        }
-
-        if (r.ACTION_ && !r.ACTIONRUN && !r.COMPLETERECORD && IsBeginReached(r)) {
-            // Marked first: should the mark fail to be written, the programs are not started on
-            // every tick.
-            SetActionRun(query, r, true);
-            RunActions(r);
+        if (skipQuiet_ && now < quietUntil_[i] && clock < quietClock_[i])
             continue;
-        }
-
-        if (!r.NOTREPETITION && !r.REMINDMELATEST) {
-            if (!moment)
-                moment = MomentOf(now);
-            if (Repeat(query, i, *moment))
-                continue;
-        }
-
-        if (!r.COMPLETERECORD && !r.REMINDMELATEST && r.EXPIRATIONUSE) {
-            if (r.Remind.REMIND)
-                ExpireDeleteAlarm(query, r);
-            TransferIfExpired(query, r, now);
+        // Should a statement fail, the reminder is looked at again on the next tick.
+        quietUntil_[i] = quietClock_[i] = -kInf;
+        if (!ScanOne(query, i, now, moment)) {
+            quietUntil_[i] = QuietUntil(alarms_[i], now, moment);
+            quietClock_[i] = QuietClock(alarms_[i]);
         }
     }
+}
+
+bool TMainAlarm::ScanOne(TQuery& query, size_t index, double now, std::optional<TMoment>& moment) {
+    RAlarm& r = alarms_[index];
+    bool acted = false;
+    if (r.Remind.REMIND && !r.REMINDMELATEST && r.EXPIRATIONUSE)
+        acted = ExpireDeleteAlarm(query, r);
+
+    if (!r.Suppressed && !r.COMPLETERECORD && r.Remind.REMIND && IsActiveNow(r, now)) {
+        if ((!r.REMINDMELATEST || r.DATETIMELASTALARMEMPTY) && IsLeadTimeReached(r, now)) {
+            AddDue(r);
+            return true;
+        }
+        if (r.REMINDMELATEST && !r.DATETIMELASTALARMEMPTY && IsRepeatDue(r, now)) {
+            AddDue(r);
+            return true;
+        }
+    }
+
+    if (r.ACTION_ && !r.ACTIONRUN && !r.COMPLETERECORD && IsBeginReached(r)) {
+        // Marked first: should the mark fail to be written, the programs are not started on
+        // every tick.
+        SetActionRun(query, r, true);
+        RunActions(r);
+        return true;
+    }
+
+    if (!r.NOTREPETITION && !r.REMINDMELATEST) {
+        if (!moment)
+            moment = MomentOf(now);
+        if (Repeat(query, index, *moment))
+            return true;
+    }
+
+    if (!r.COMPLETERECORD && !r.REMINDMELATEST && r.EXPIRATIONUSE) {
+        if (r.Remind.REMIND)
+            acted = ExpireDeleteAlarm(query, r) || acted;
+        acted = TransferIfExpired(query, r, now) || acted;
+    }
+    return acted;
+}
+
+// --- Quiet bounds: for a reminder the scan just found nothing to do for, moments before which
+// it still finds nothing, as long as the record stays as it is and time moves forward. Each is a
+// lower bound (+inf: never; -inf: look at it on every tick).
+
+namespace {
+
+// The bounds rely on day numbers growing with the date; others are looked at on every tick.
+bool Plain(double v) {
+    return std::isfinite(v) && v >= 1 && v <= kLastDay + 1;
+}
+
+double UnitLength(qint64 unit) {
+    switch (unit) {
+        case 0:
+            return 1.0 / 1440;
+        case 1:
+            return 1.0 / 24;
+        case 2:
+            return 1;
+        case 3:
+            return 7;
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+// The first moment at which the lead-time test holds.
+double LeadFrom(const RAlarm& r) {
+    double date = 0;
+    double time = 0;
+    bool timeEmpty = true;
+    if (r.Remind.REMINDWHEN == 0 || (r.Remind.REMINDWHEN == 1 && r.DATEENDEMPTY)) {
+        if (r.DATEBEGINEMPTY)
+            return kInf;
+        date = r.DATEBEGIN;
+        time = r.TIMEBEGIN;
+        timeEmpty = r.TIMEBEGINEMPTY;
+    } else if (r.Remind.REMINDWHEN == 1) {
+        date = r.DATEEND;
+        time = r.TIMEEND;
+        timeEmpty = r.TIMEENDEMPTY;
+    } else {
+        return kInf;
+    }
+    if (!std::isfinite(date) || !std::isfinite(time))
+        return kInf;
+    const double reference = timeEmpty ? DateOf(date) : Combine(date, time);
+    const double point = AddUnits(reference, -double(r.Remind.REMINDCOUNT), r.Remind.REMINDTYPETIME);
+    if (!std::isfinite(point))
+        return kInf;
+    if (!timeEmpty)
+        return point;
+    // Compared by whole days: the first day at or after the point.
+    return Plain(point) ? std::ceil(point) : -kInf;
+}
+
+// The first moment at which the remind-again interval has passed.
+double RepeatFrom(const RAlarm& r) {
+    const double last = r.DATETIMELASTALARM;
+    if (!std::isfinite(last))
+        return kInf;
+    const double length = UnitLength(r.Remind.REMINDEVERYTYPETIME);
+    if (std::isnan(length))
+        return r.Remind.REMINDEVERYCOUNT <= 0 ? last : kInf;
+    return last + std::max(0.0, double(r.Remind.REMINDEVERYCOUNT)) * length;
+}
+
+// The first moment at or after now inside the active period; now when it is active.
+double ActiveFrom(const RAlarm& r, double now) {
+    const RRemind& m = r.Remind;
+    if (!m.REMINDACTIVEAFTER && !m.REMINDACTIVEBEFORE)
+        return now;
+    if (m.REMINDACTIVEPERIOD) {
+        const double lo = DateOf(m.REMINDACTIVEAFTERDATE);
+        const double hi = DateOf(m.REMINDACTIVEBEFOREDATE);
+        const double d = DateOf(now);
+        if (m.REMINDACTIVEBEFORE && d > hi)
+            return kInf;
+        if (m.REMINDACTIVEAFTER && d < lo)
+            return m.REMINDACTIVEBEFORE && lo > hi ? kInf : lo;
+        return now;
+    }
+    if (m.REMINDACTIVETIME) {
+        if (!Plain(now))
+            return -kInf;
+        const qint64 v = qint64(std::llround(TimeOf(now) * double(kMsPerDay)));
+        const qint64 lo = qint64(std::llround(TimeOf(m.REMINDACTIVEAFTERTIME) * double(kMsPerDay)));
+        const qint64 hi = qint64(std::llround(TimeOf(m.REMINDACTIVEBEFORETIME) * double(kMsPerDay)));
+        const double day = DateOf(now);
+        const double loAt = std::max<qint64>(lo, 0) / double(kMsPerDay);
+        if (m.REMINDACTIVEAFTER && m.REMINDACTIVEBEFORE) {
+            if (lo > hi)
+                return kInf;
+            if (v < lo)
+                return day + loAt;
+            if (v > hi)
+                return day + 1 + loAt;
+            return now;
+        }
+        if (m.REMINDACTIVEBEFORE)
+            return v > hi ? day + 1 : now;
+        return v < lo ? day + loAt : now;
+    }
+    return now;
+}
+
+// The first moment at which an expired task would be moved.
+double ExpiryFrom(const RAlarm& r) {
+    if (r.DATEBEGINEMPTY)
+        return kInf;
+    if (!std::isfinite(r.DATEBEGIN) || !std::isfinite(r.DATEEND) || !std::isfinite(r.TIMEBEGIN) ||
+        !std::isfinite(r.TIMEEND))
+        return kInf;
+    const double day = r.DATEENDEMPTY ? DateOf(r.DATEBEGIN) : DateOf(r.DATEEND);
+    if (!Plain(day))
+        return -kInf;
+    double time = 0;
+    if (!r.TIMEBEGINEMPTY && !r.TIMEENDEMPTY)
+        time = TimeOf(r.TIMEEND);
+    else if (!r.TIMEBEGINEMPTY)
+        time = TimeOf(r.TIMEBEGIN);
+    else if (!r.TIMEENDEMPTY)
+        time = TimeOf(r.TIMEEND);
+    return day + std::clamp(time, 0.0, 1.0);
+}
+
+// The earlier of two bounds, -inf winning.
+double Earlier(double a, double b) {
+    if (a == -kInf || b == -kInf)
+        return -kInf;
+    return std::min(a, b);
+}
+
+}  // namespace
+
+double TMainAlarm::RecurrenceFrom(const RAlarm& r, double now, std::optional<TMoment>& moment) const {
+    const double start = TAlarmRecurrence::RepetitionStart(r);
+    if (!Plain(start) || !Plain(now))
+        return -kInf;
+    if (now < start)
+        return start;
+    const double nextDay = DateOf(now) + 1;  // the day rules hold or fail for a whole day
+    switch (TAlarmRecurrence::KindOf(r)) {
+        case TAlarmRecurrence::Kind::None:
+            return kInf;
+        case TAlarmRecurrence::Kind::Once:
+            return -kInf;
+        case TAlarmRecurrence::Kind::Hourly:
+            return start +
+                   std::max(0.0, double(r.REPETITIONHOURLYEVERYHOUR) + r.REPETITIONHOURLYEVERYMIN / 60.0) /
+                       24;
+        case TAlarmRecurrence::Kind::Daily:
+            return start + std::max(0.0, double(r.REPETITIONDAYLYEVERYDAY));
+        case TAlarmRecurrence::Kind::Annually:
+            return start + std::max(0.0, double(r.REPETITIONANNULARYCOUNT)) * 365.25;
+        case TAlarmRecurrence::Kind::Weekly:
+            if (r.REPETITIONWEEKLYEVERYWEEKCOUNT) {
+                // Until the weeks have passed; after that the weekday decides, day by day.
+                const double weeksPassed = start + 7 * std::max(0.0, double(r.REPETITIONWEEKLYEVERYWEEK));
+                return weeksPassed > now ? weeksPassed : nextDay;
+            }
+            if (r.REPETITIONWEEKLYEVERYWEEKEVEN || r.REPETITIONWEEKLYEVERYWEEKODD ||
+                r.REPETITIONWEEKLYEVERYWEEKMONTH)
+                return nextDay;
+            return kInf;
+        case TAlarmRecurrence::Kind::Monthly:
+            if (r.REPETITIONMONTLYEVERYDAYOFMONTH || r.REPETITIONMONTLYEVERYDAYSOFENDMONTH)
+                return nextDay;
+            return kInf;
+        case TAlarmRecurrence::Kind::Regular: {
+            const qint64 unit = r.REPETITIONREGULAREVERYTYPETIME;
+            const qint64 event = r.REPETITIONREGULAREVENTTYPE;
+            if (r.REPETITIONREGULAREVERY <= 0 || unit < 0 || unit > 3 || event < 0 || event > 4)
+                return kInf;
+            if (event == 0) {
+                if (r.REPETITIONREGULARAFTER)
+                    return kInf;
+                // The count of units since the program's start changes a whole unit after it.
+                if (!Plain(startTime_) || now < startTime_)
+                    return -kInf;
+                const qint64 units = WholeUnitsBetween(startTime_, now, unit);
+                return startTime_ + double(units + 1) * UnitLength(unit);
+            }
+            // The other counts are made of the hour, minute and date: they hold for a minute.
+            if (!moment)
+                moment = MomentOf(now);
+            return TAlarmRecurrence::NextUnitStart(*moment, 0);
+        }
+    }
+    return -kInf;
+}
+
+double TMainAlarm::QuietUntil(const RAlarm& r, double now, std::optional<TMoment>& moment) const {
+    double bound = kInf;
+    if (!r.Suppressed && !r.COMPLETERECORD && r.Remind.REMIND) {
+        double due = kInf;
+        if (!r.REMINDMELATEST || r.DATETIMELASTALARMEMPTY)
+            due = LeadFrom(r);
+        if (r.REMINDMELATEST && !r.DATETIMELASTALARMEMPTY)
+            due = Earlier(due, RepeatFrom(r));
+        const double active = ActiveFrom(r, now);
+        // Due needs both: not before the later of the two.
+        bound = due == -kInf || active == -kInf ? -kInf : std::max(due, active);
+    }
+    if (!r.NOTREPETITION && !r.REMINDMELATEST)
+        bound = Earlier(bound, RecurrenceFrom(r, now, moment));
+    if (!r.COMPLETERECORD && !r.REMINDMELATEST && r.EXPIRATIONUSE && r.TRANSFERTHETASKTOCURRENTTIME)
+        bound = Earlier(bound, ExpiryFrom(r));
+    if (std::isnan(bound))
+        return -kInf;
+    // A millisecond of margin for the rounding of the tests themselves.
+    return std::isfinite(bound) ? bound - kOneMs : bound;
+}
+
+double TMainAlarm::QuietClock(const RAlarm& r) {
+    if (!r.ACTION_ || r.ACTIONRUN || r.COMPLETERECORD || r.DATEBEGINEMPTY)
+        return kInf;
+    if (!std::isfinite(r.DATEBEGIN) || !std::isfinite(r.TIMEBEGIN))
+        return kInf;
+    const double begin = r.TIMEBEGINEMPTY ? DateOf(r.DATEBEGIN) : Combine(r.DATEBEGIN, r.TIMEBEGIN);
+    return begin - kOneMs;
+}
+
+void TMainAlarm::Touch(size_t index) {
+    quietUntil_[index] = -kInf;
+    quietClock_[index] = -kInf;
+}
+
+void TMainAlarm::Append(RAlarm&& alarm) {
+    alarms_.push_back(std::move(alarm));
+    quietUntil_.push_back(-kInf);
+    quietClock_.push_back(-kInf);
 }
 
 void TMainAlarm::AddDue(const RAlarm& r) {
@@ -285,15 +548,19 @@ bool TMainAlarm::IsExpired(const RAlarm& r, double now) {
 
 // --- Changes made by the scan ---
 
-void TMainAlarm::ExpireDeleteAlarm(TQuery& query, RAlarm& r) {
+bool TMainAlarm::ExpireDeleteAlarm(TQuery& query, RAlarm& r) {
     // "Delete alarm" once the pop-up has been shown and closed; "Keep alarm" needs nothing.
-    if (r.EXPIRATIONDELETEALARM && r.SHOWALARMFORM)
-        SetRemind(query, r, false);
+    if (!r.EXPIRATIONDELETEALARM || !r.SHOWALARMFORM)
+        return false;
+    SetRemind(query, r, false);
+    return true;
 }
 
-void TMainAlarm::TransferIfExpired(TQuery& query, RAlarm& r, double now) {
-    if (r.TRANSFERTHETASKTOCURRENTTIME && IsExpired(r, now))
-        MoveTask(query, r, now);
+bool TMainAlarm::TransferIfExpired(TQuery& query, RAlarm& r, double now) {
+    if (!r.TRANSFERTHETASKTOCURRENTTIME || !IsExpired(r, now))
+        return false;
+    MoveTask(query, r, now);
+    return true;
 }
 
 QStringList TMainAlarm::SetRemindStatements(const RAlarm& r, bool value) {
@@ -409,8 +676,10 @@ bool TMainAlarm::Repeat(TQuery& query, size_t index, const TMoment& now) {
 
 void TMainAlarm::SetSuppressed(qint64 noteKey, quint8 recordType, bool value) {
     const int i = FindAlarm(noteKey, recordType);
-    if (i >= 0)
-        alarms_[size_t(i)].Suppressed = value;
+    if (i < 0)
+        return;
+    alarms_[size_t(i)].Suppressed = value;
+    Touch(size_t(i));
 }
 
 void TMainAlarm::SetLastAlarm(TQuery& query, qint64 noteKey, quint8 recordType, const QDateTime& moment,
@@ -425,6 +694,7 @@ void TMainAlarm::SetLastAlarm(TQuery& query, qint64 noteKey, quint8 recordType, 
                                r));
     r.DATETIMELASTALARM = m;
     r.DATETIMELASTALARMEMPTY = empty;
+    Touch(size_t(i));
 }
 
 void TMainAlarm::SetShowAlarmForm(TQuery& query, qint64 noteKey, quint8 recordType, bool value) {
@@ -434,6 +704,7 @@ void TMainAlarm::SetShowAlarmForm(TQuery& query, qint64 noteKey, quint8 recordTy
     RAlarm& r = alarms_[size_t(i)];
     Exec(query, AlarmStatement(QStringLiteral("SHOWALARMFORM=") + B(value), r));
     r.SHOWALARMFORM = value;
+    Touch(size_t(i));
 }
 
 void TMainAlarm::SetRemindLatest(TQuery& query, qint64 noteKey, quint8 recordType, bool flag, qint32 count,
@@ -454,6 +725,7 @@ void TMainAlarm::SetRemindLatest(TQuery& query, qint64 noteKey, quint8 recordTyp
     }
     // Cleared only in memory: the stored row keeps its choice until it is read again.
     r.REMINDMELATEST = flag;
+    Touch(size_t(i));
 }
 
 void TMainAlarm::SetComplete(TQuery& query, qint64 noteKey, quint8 recordType, bool complete) {
@@ -486,6 +758,7 @@ void TMainAlarm::SetComplete(TQuery& query, qint64 noteKey, quint8 recordType, b
     r.COMPLETERECORD = complete;
     if (stopped)
         r.NOTREPETITION = true;  // the kind flags follow at the next reading of the row
+    Touch(size_t(i));
 }
 
 void TMainAlarm::CopyTask(TQuery& query, qint64 noteKey) {
@@ -513,8 +786,11 @@ void TMainAlarm::SetDeleted(TQuery& query, qint64 noteKey, quint8 recordType, bo
         return;
     }
     const int i = FindAlarm(noteKey, recordType);
-    if (i >= 0)
+    if (i >= 0) {
         alarms_.erase(alarms_.begin() + i);
+        quietUntil_.erase(quietUntil_.begin() + i);
+        quietClock_.erase(quietClock_.begin() + i);
+    }
 }
 
 void TMainAlarm::Reload(TQuery& query, qint64 noteKey, quint8 recordType) {
@@ -534,13 +810,14 @@ void TMainAlarm::Reload(TQuery& query, qint64 noteKey, quint8 recordType) {
             RAlarm a;
             reader.Read(query, a);
             a.Suppressed = false;
-            alarms_.push_back(std::move(a));
+            Append(std::move(a));
         }
     }
     query.Close();
 }
 
 void TMainAlarm::ReloadAt(TQuery& query, size_t index) {
+    Touch(index);
     RAlarm& r = alarms_[index];
     query.Close();
     query.SetSQL(QStringLiteral("SELECT * FROM TBALARM WHERE (KEYRECORD=") +

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,10 @@ class TMainAlarm {
     // row of it is read into the record in turn.
     void Reload(TQuery& query, qint64 noteKey, quint8 recordType);
 
+    // The scan skips reminders that cannot need anything before a moment it worked out for them;
+    // tests compare it with a scan that looks at every reminder on every tick.
+    void SetSkipQuiet(bool skip) { skipQuiet_ = skip; }
+
     int Count() const { return int(alarms_.size()); }
     const RAlarm& At(int index) const { return alarms_.at(size_t(index)); }
     int FindAlarm(qint64 noteKey, quint8 recordType) const;
@@ -76,12 +81,19 @@ class TMainAlarm {
   private:
     void LoadAll(TQuery& query);
     void Scan(TQuery& query, double now);
+    // One reminder's steps; true when it did anything (a due entry, a statement, an action).
+    bool ScanOne(TQuery& query, size_t index, double now, std::optional<AlarmDates::TMoment>& moment);
+    double QuietUntil(const RAlarm& alarm, double now, std::optional<AlarmDates::TMoment>& moment) const;
+    double RecurrenceFrom(const RAlarm& alarm, double now, std::optional<AlarmDates::TMoment>& moment) const;
+    static double QuietClock(const RAlarm& alarm);
+    void Touch(size_t index);
+    void Append(RAlarm&& alarm);
     void AddDue(const RAlarm& alarm);
     void ReloadAt(TQuery& query, size_t index);
     double ClockNow() const;
 
-    void ExpireDeleteAlarm(TQuery& query, RAlarm& alarm);
-    void TransferIfExpired(TQuery& query, RAlarm& alarm, double now);
+    bool ExpireDeleteAlarm(TQuery& query, RAlarm& alarm);
+    bool TransferIfExpired(TQuery& query, RAlarm& alarm, double now);
     void MoveTask(TQuery& query, RAlarm& alarm, double x);
     void SetRemind(TQuery& query, RAlarm& alarm, bool value);
     void SetActionRun(TQuery& query, RAlarm& alarm, bool value);
@@ -94,6 +106,13 @@ class TMainAlarm {
     double startTime_ = 0;
     std::vector<RAlarm> alarms_;
     std::vector<RAlarmNow> due_;
+    // Per reminder, in list order: the scan's now and the clock's moment before which the scan
+    // has nothing to do for it (-inf: look at it). Valid while time moves forward.
+    std::vector<double> quietUntil_;
+    std::vector<double> quietClock_;
+    double lastNow_ = -std::numeric_limits<double>::infinity();
+    double lastClock_ = -std::numeric_limits<double>::infinity();
+    bool skipQuiet_ = true;
     // The clock's moment during a scan: read once, so a scan sees one "now".
     mutable std::optional<double> scanClock_;
     bool scanning_ = false;
