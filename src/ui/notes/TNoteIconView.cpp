@@ -1,5 +1,9 @@
 #include "TNoteIconView.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QTextLayout>
+
 #include "TMainIcons.h"
 #include "TNoteListSource.h"
 
@@ -68,6 +72,57 @@ void TNoteIconView::initViewItemOption(QStyleOptionViewItem* option) const {
 
 TNoteIconDelegate::TNoteIconDelegate(const TNoteIconView& view)
     : QStyledItemDelegate(const_cast<TNoteIconView*>(&view)), view_(view) {}
+
+QSize TNoteIconDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QSize cell = view_.gridSize();
+    return cell.isValid() ? cell - QSize(2, 2) : QStyledItemDelegate::sizeHint(option, index);
+}
+
+void TNoteIconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    if (view_.CurrentStyle() != TNoteIconView::Style::Icon) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const QFontMetrics fm(opt.font);
+    const QRect area(opt.rect.left() + 3, opt.rect.top() + opt.decorationSize.height() + 6,
+                     opt.rect.width() - 6, 2 * fm.height());
+    QTextLayout layout(text, opt.font);
+    QTextOption textOption(Qt::AlignHCenter);
+    textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (first.isValid())
+        first.setLineWidth(area.width());
+    layout.endLayout();
+    QString line1 = text, line2;
+    if (first.isValid() && first.textLength() < text.size()) {
+        line1 = text.left(first.textStart() + first.textLength()).trimmed();
+        line2 = fm.elidedText(text.mid(first.textStart() + first.textLength()).trimmed(), Qt::ElideRight,
+                              area.width());
+    }
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(QRect(area.left(), area.top(), area.width(), fm.height()),
+                      Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(line1, Qt::ElideRight, area.width()));
+    if (!line2.isEmpty())
+        painter->drawText(QRect(area.left(), area.top() + fm.height(), area.width(), fm.height()),
+                          Qt::AlignHCenter | Qt::AlignTop, line2);
+    painter->restore();
+}
 
 void TNoteIconDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);

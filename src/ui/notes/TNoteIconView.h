@@ -37,6 +37,12 @@ class TNoteIconDelegate : public QStyledItemDelegate {
   public:
     explicit TNoteIconDelegate(const TNoteIconView& view);
 
+    // Every item fills its cell, so a title uses the whole width the style gives it.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Large icons: the title in at most two centred lines under the picture, the second elided.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 

@@ -27,6 +27,32 @@ std::array<int, 8> NameRanks(const TNoteListSource& source, bool priority) {
     return rank;
 }
 
+// The first 24 case-folded UTF-16 units of a trimmed title, four to a word, so most comparisons
+// of two titles are a few integer comparisons on memory that lies together.
+struct TitleKey {
+    static constexpr int kUnits = 24;
+    std::array<quint64, kUnits / 4> words{};
+    QStringView title;  // trimmed, for titles the key cannot tell apart
+    int row = 0;
+};
+
+TitleKey MakeTitleKey(QStringView title, int row) {
+    TitleKey key;
+    key.title = title;
+    key.row = row;
+    const qsizetype n = std::min<qsizetype>(title.size(), TitleKey::kUnits);
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t unit = title[i].unicode();
+        // ASCII needs no table.
+        if (unit < 0x80)
+            unit = (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
+        else
+            unit = QChar::toCaseFolded(unit);
+        key.words[size_t(i / 4)] |= quint64(unit) << (16 * (3 - i % 4));
+    }
+    return key;
+}
+
 int CodeSlot(qint32 code) {
     return code >= 0 && code < 7 ? int(code) : 7;
 }
@@ -185,6 +211,33 @@ void TNoteSortProxy::SourceDataChanged(const QModelIndex& topLeft, const QModelI
     }
 }
 
+void TNoteSortProxy::OrderByTitle() {
+    const int n = source_->RowCount();
+    std::vector<TitleKey> keys;
+    keys.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        keys.push_back(MakeTitleKey(QStringView(source_->RowAt(i)->Title).trimmed(), i));
+    // Case-insensitive order of the titles, as QString::compare gives it; equal titles keep the
+    // order the note book gave them, in both directions.
+    const int sign = sortOrder_ == Qt::AscendingOrder ? 1 : -1;
+    std::sort(keys.begin(), keys.end(), [&](const TitleKey& a, const TitleKey& b) {
+        int c = 0;
+        if (a.words != b.words) {
+            c = a.words < b.words ? -1 : 1;
+        } else {
+            // Equal so far: only titles longer than the key can still differ.
+            const QStringView ta = a.title, tb = b.title;
+            if (ta.size() <= TitleKey::kUnits || tb.size() <= TitleKey::kUnits)
+                c = int(ta.size() > tb.size()) - int(ta.size() < tb.size());
+            else
+                c = ta.mid(TitleKey::kUnits).compare(tb.mid(TitleKey::kUnits), Qt::CaseInsensitive);
+        }
+        return c != 0 ? sign * c < 0 : a.row < b.row;
+    });
+    for (int i = 0; i < n; ++i)
+        toSource_[size_t(i)] = keys[size_t(i)].row;
+}
+
 void TNoteSortProxy::Order() {
     const int n = source_ ? source_->RowCount() : 0;
     toSource_.resize(size_t(n));
@@ -201,18 +254,9 @@ void TNoteSortProxy::Order() {
                                  [&](int a, int b) { return less(b, a); });
         };
         switch (field) {
-            case Field::Title: {
-                // Compare the trimmed titles without regard to case; trimming once per row, not per
-                // comparison.
-                std::vector<QStringView> titles;
-                titles.resize(size_t(n));
-                for (int i = 0; i < n; ++i)
-                    titles[size_t(i)] = QStringView(row(i).Title).trimmed();
-                sortBy([&](int a, int b) {
-                    return titles[size_t(a)].compare(titles[size_t(b)], Qt::CaseInsensitive) < 0;
-                });
+            case Field::Title:
+                OrderByTitle();
                 break;
-            }
             case Field::Complete:
                 sortBy([&](int a, int b) { return !row(a).Complete && row(b).Complete; });
                 break;

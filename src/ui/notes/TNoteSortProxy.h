@@ -46,6 +46,7 @@ class TNoteSortProxy : public QAbstractProxyModel {
     void SourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                            const QList<int>& roles);
     void Order();  // fills the two row maps from the source rows and the sort settings
+    void OrderByTitle();
 
     TNoteTableModel* source_ = nullptr;
     std::vector<int> toSource_;
