@@ -19,13 +19,18 @@
 #include <functional>
 #include <stdexcept>
 
+#include "DayNumbers.h"
 #include "IAlarmEngine.h"
 #include "INoteWindow.h"
+#include "RAlarm.h"
 #include "SqlLiterals.h"
+#include "TAlarmTransfer.h"
 #include "TDataSource_ListView.h"
 #include "TDataSource_Tree.h"
 #include "TDbConnection.h"
+#include "TMainAlarmEngine.h"
 #include "TNoteIconView.h"
+#include "TNoteTransfer.h"
 #include "TOptions.h"
 #include "TProgramPaths.h"
 #include "TQuery.h"
@@ -740,6 +745,44 @@ TEST_F(MainWindowTest, DueRemindersOpenPopUpsOnlyForNotesWithoutAWindow) {
     w->StopAlarmEngine();
     w->AlarmTick();
     EXPECT_EQ(popups.size(), 1);
+}
+
+TEST_F(MainWindowTest, TheReminderEngineOfTheOpenNoteBookRaisesDueReminders) {
+    QList<qint64> popups;
+    Start([&](TfmNorvoABook& f) {
+        f.AlarmWindowFactory = [&](TfmNorvoABook&, IAlarmEngine& due, int index) {
+            popups << due.DueNoteKey(index);
+        };
+    });
+    ASSERT_NE(dynamic_cast<TMainAlarmEngine*>(w->AlarmEngine()), nullptr);
+
+    // A task that began a minute ago, reminded at its beginning, with the pop-up.
+    const QDateTime begun = QDateTime::currentDateTime().addSecs(-60);
+    TQuery query(Db());
+    TNoteTransfer note;
+    note.SetTitle(QStringLiteral("Call the garage"));
+    note.SetDate(DayNumbers::FromDate(begun.date()), false);
+    note.SetTime(DayNumbers::FromTime(begun.time()), false);
+    note.SetRemind(true);
+    note.SetCategory(work);
+    note.Save(true, query);
+    RAlarm alarm;
+    ResetAlarm(alarm, begun);
+    alarm.KEYRECORD = qint32(note.Key());
+    alarm.TYPERECORD = kRecordTypeNote;
+    alarm.DATEBEGIN = DayNumbers::FromDate(begun.date());
+    alarm.DATEBEGINEMPTY = false;
+    alarm.TIMEBEGIN = DayNumbers::FromTime(begun.time());
+    alarm.TIMEBEGINEMPTY = false;
+    alarm.Remind.REMIND = true;
+    alarm.Remind.REMINDCOUNT = 0;
+    alarm.Remind.VISUALIZETASKWINDOW = true;
+    TAlarmTransfer::SaveAlarm(query, alarm);
+
+    // The engine reads the reminders again as it starts, then ticks at once.
+    w->StopAlarmEngine();
+    w->StartAlarmEngine();
+    EXPECT_EQ(popups, QList<qint64>({note.Key()}));
 }
 
 TEST_F(MainWindowTest, SettingsComeBackAtTheNextStart) {

@@ -10,6 +10,7 @@
 #include "INoteWindow.h"
 #include "IScheduleWindow.h"
 #include "TInstanceChecker.h"
+#include "TMainAlarmEngine.h"
 #include "TMainIcons.h"
 #include "TNorvoApplication.h"
 #include "TOptions.h"
@@ -59,6 +60,9 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
                                     mainWindow_ && mainWindow_->isVisible() ? mainWindow_.get() : nullptr);
     };
     Beep = [] { QApplication::beep(); };
+    AlarmEngineFactory = [this](TQuery& query) -> std::unique_ptr<IAlarmEngine> {
+        return std::make_unique<TMainAlarmEngine>(query, StartTime);
+    };
     TNorvoApplication::SetExceptionHandler([this](const QString& message) { GlobalException(message); });
 
     QDir().mkpath(paths_.LanguageFolder);
