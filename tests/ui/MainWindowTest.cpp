@@ -549,7 +549,7 @@ TEST_F(MainWindowTest, LoadProgressShowsQuartersOnly) {
     EXPECT_EQ(w->StatusText(), QStringLiteral("Is loaded 3 records (100 %)"));
     EXPECT_EQ(w->GaugeValue(), 0);
 
-    // A quarter moves the gauge; halves round to even (1 of 8 is 12.5 %, shown as 12).
+    // A quarter moves the gauge.
     w->ShowLoadProgress(1, 4, false);
     EXPECT_EQ(w->GaugeValue(), 25);
     EXPECT_EQ(w->StatusText(), QStringLiteral("Is loaded 1 records (25 %)"));
@@ -629,6 +629,33 @@ TEST_F(MainWindowTest, WithoutANoteBookOnlyCreateOpenAndPasteOfCopiedNotesRun) {
     w->SetClipboard({QString::number(alpha)}, 1);
     w->UpdateActions();
     EXPECT_TRUE(Action("actPaste")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ChoosingALanguageRelabelsTheOpenWindowsAtOnce) {
+    QDir(dir.path()).mkpath(QStringLiteral("lng"));
+    const QString german = TestSupport::WriteFile(
+        dir.path() + QStringLiteral("/lng"), QStringLiteral("Deutsch.lng"),
+        "[LNG]\nLanguageName=Deutsch\n[actExit]\nCaption=Beenden\n[tbFile]\nCaption=&Datei\n"
+        "[ALLCONTACT_CONST]\nCaption=Alle Notizen\n[AddNameMainForm_BaseName]\nCaption=- Hauptfenster\n"
+        "[ColorEx_T]\n1T=Rot\n");
+    TestSupport::WriteFile(dir.path() + QStringLiteral("/lng"), QStringLiteral("Broken.lng"),
+                           "[LNG]\nLanguageName=   \n");
+    Start();
+    auto* menu = w->findChild<QMenu*>(QStringLiteral("tbxLanguage"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);  // a file without a language name is no language file
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Deutsch"));
+
+    menu->actions().first()->trigger();
+    EXPECT_EQ(form->LanguageFile, german);
+    EXPECT_EQ(TOptions::ReadLanguageFile(QString()), german);
+    EXPECT_EQ(Action("actExit")->text(), QStringLiteral("Beenden"));
+    EXPECT_EQ(w->findChild<QMenu*>(QStringLiteral("tbFile"))->title(), QStringLiteral("&Datei"));
+    EXPECT_EQ(Action("actRed")->text(), QStringLiteral("Rot"));
+    EXPECT_EQ(w->FolderItem(w->AllNotesKey())->text(0), QStringLiteral("Alle Notizen"));
+    EXPECT_EQ(WindowMenu().last(), QStringLiteral("Norvo Note Manager - Hauptfenster"));
+    // Texts the file lacks stay English.
+    EXPECT_EQ(Action("actOpenBase")->text(), QStringLiteral("Open note book"));
 }
 
 TEST_F(MainWindowTest, HelpAndTheMakersAddressesGoToTheDesktop) {
