@@ -153,6 +153,8 @@ class Bench {
             std::fprintf(stderr, "norvo-bench-mainwindow: %s\n", qPrintable(text));
             return QMessageBox::Ok;
         };
+        // Reminders have a benchmark of their own; their ticks would only blur these figures.
+        form_->AlarmEngineFactory = nullptr;
         form_->ShowErrorDialog = [](const QString& message) {
             throw std::runtime_error("error dialog: " + message.toStdString());
         };

@@ -973,16 +973,16 @@ void TfmMainNorvoABook::AlarmTick() {
         return;
     if (!alarmEngine_->Check(*Query(), QDateTime::currentDateTime()))
         return;
+    if (!applicationForm_.AlarmWindowFactory) {
+        qCDebug(lcMainWindow) << alarmEngine_->DueCount() << "reminders due; no pop-up window to show them";
+        return;
+    }
     // The engine may go away while a pop-up is created (a note book closed): look it up each time.
     for (int i = 0; alarmEngine_ && i < alarmEngine_->DueCount(); ++i) {
         const qint64 key = alarmEngine_->DueNoteKey(i);
         if (applicationForm_.FindNoteWindow(key, true))
             continue;
-        if (!alarmEngine_->DueShowsWindow(i))
-            continue;
-        if (applicationForm_.AlarmWindowFactory)
+        if (alarmEngine_->DueShowsWindow(i))
             applicationForm_.AlarmWindowFactory(applicationForm_, *alarmEngine_, i);
-        else
-            qCInfo(lcMainWindow) << "reminder due for note" << key;
     }
 }
