@@ -307,6 +307,27 @@ TEST_F(MainWindowTest, WindowMenuListsWindowsNewestFirstAboveTheMainWindow) {
                                          QStringLiteral("Norvo Note Manager - Main window")}));
 }
 
+TEST_F(MainWindowTest, TheLastEditorClosingBehindAHiddenMainWindowEndsTheProgram) {
+    Start();
+    int ends = 0;
+    QObject::connect(form.get(), &TfmNorvoABook::ProgramEndRequested, [&] { ++ends; });
+    struct Case {
+        const char* name;
+        int state;
+        int ends;
+    };
+    for (const Case& c : {Case{"in the tray", TfmNorvoABook::MainWindowInTray, 0},
+                          Case{"shown", TfmNorvoABook::MainWindowShown, 0},
+                          Case{"hidden", TfmNorvoABook::MainWindowHidden, 1}}) {
+        ends = 0;
+        form->OpenNoteEditor(alpha);
+        form->MainWindowState = c.state;
+        ASSERT_TRUE(form->CloseAllNoteEditors());
+        Settle();
+        EXPECT_EQ(ends, c.ends) << c.name;
+    }
+}
+
 TEST_F(MainWindowTest, ListStylesKeepTheListSourceWhileTableAndCardsFreeIt) {
     Start();
     Trigger("actIcon");
