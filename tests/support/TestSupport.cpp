@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <cstdlib>
 
 namespace TestSupport {
@@ -50,6 +52,25 @@ QByteArray ReadAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
+}
+
+CliResult RunCli(const QStringList& args, const QString& faultPlan) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("NORVO_FAULT_INJECT"));
+    if (!faultPlan.isEmpty())
+        env.insert(QStringLiteral("NORVO_FAULT_INJECT"), faultPlan);
+    p.setProcessEnvironment(env);
+    p.start(BinDir() + QStringLiteral("/norvo-cli"), args);
+    CliResult r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "norvo-cli did not finish: " << args.join(u' ').toStdString();
+        return r;
+    }
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 }  // namespace TestSupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -24,5 +25,14 @@ QString MakeNoteBook(const QString& dir, const QString& name = QStringLiteral("t
 QString WriteFile(const QString& dir, const QString& name, const QByteArray& bytes);
 
 QByteArray ReadAll(const QString& path);
+
+// One run of the built norvo-cli: exit code and both outputs. faultPlan, when given, becomes
+// NORVO_FAULT_INJECT for the child; otherwise the child runs without one.
+struct CliResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+CliResult RunCli(const QStringList& args, const QString& faultPlan = QString());
 
 }  // namespace TestSupport

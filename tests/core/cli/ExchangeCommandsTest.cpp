@@ -14,25 +14,9 @@ using ExchangeTest::Note;
 using ExchangeTest::ReadNotes;
 using ExchangeTest::Titles;
 
-struct RRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using RRun = TestSupport::CliResult;
 
-RRun Cli(const QStringList& args) {
-    QProcess p;
-    p.start(TestSupport::BinDir() + QStringLiteral("/norvo-cli"), args);
-    RRun r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "norvo-cli did not finish: " << args.join(u' ').toStdString();
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+RRun Cli(const QStringList& args) { return TestSupport::RunCli(args); }
 
 class ExchangeCommandsTest : public ::testing::Test {
   protected:

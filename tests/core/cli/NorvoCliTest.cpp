@@ -14,30 +14,8 @@ using NoteBookFiles::Take;
 
 namespace {
 
-struct CliResult {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliResult RunCli(const QStringList& args, const QString& faultPlan = QString()) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("NORVO_FAULT_INJECT"));
-    if (!faultPlan.isEmpty())
-        env.insert(QStringLiteral("NORVO_FAULT_INJECT"), faultPlan);
-    p.setProcessEnvironment(env);
-    p.start(TestSupport::BinDir() + QStringLiteral("/norvo-cli"), args);
-    CliResult r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "norvo-cli did not finish: " << args.join(u' ').toStdString();
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using TestSupport::CliResult;
+using TestSupport::RunCli;
 
 // Failures are told in exactly one line on stderr.
 void ExpectOneErrorLine(const CliResult& r) {

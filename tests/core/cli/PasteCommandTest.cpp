@@ -10,28 +10,10 @@
 
 namespace {
 
-struct PasteRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using PasteRun = TestSupport::CliResult;
 
 PasteRun RunPaste(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("NORVO_FAULT_INJECT"));
-    p.setProcessEnvironment(env);
-    p.start(TestSupport::BinDir() + QStringLiteral("/norvo-cli"),
-            QStringList{QStringLiteral("paste")} + args);
-    PasteRun r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "norvo-cli did not finish";
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return TestSupport::RunCli(QStringList{QStringLiteral("paste")} + args);
 }
 
 class PasteCommandTest : public ::testing::Test {

@@ -14,25 +14,9 @@
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using CliRun = TestSupport::CliResult;
 
-CliRun Cli(const QStringList& args) {
-    QProcess p;
-    p.start(TestSupport::BinDir() + QStringLiteral("/norvo-cli"), args);
-    CliRun r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "norvo-cli did not finish: " << args.join(u' ').toStdString();
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+CliRun Cli(const QStringList& args) { return TestSupport::RunCli(args); }
 
 // The schedule and print subcommands on a note book whose notes are written here.
 class DocumentCommandsTest : public ::testing::Test {

@@ -293,9 +293,10 @@ void RunRandom(unsigned seed, const TProfile& profile, int reminders, int ticks)
         bool busy = false;
         ASSERT_TRUE(c.Tick(t, &due, &busy)) << "tick " << i;
         busyTicks += busy ? 1 : 0;
-        if (!due.isEmpty() && rnd.Chance(0.3))
+        if (!due.isEmpty() && rnd.Chance(0.3)) {
             ASSERT_TRUE(
                 c.Answer(due[rnd.Between(0, int(due.size()) - 1)].toLongLong(), rnd.Between(0, 3), t));
+        }
     }
     // The run exercised the engine.
     EXPECT_GT(busyTicks, ticks / 10);

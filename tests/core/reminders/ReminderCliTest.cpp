@@ -11,25 +11,8 @@
 
 namespace {
 
-struct CliResult {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliResult RunCli(const QStringList& args) {
-    QProcess p;
-    p.start(TestSupport::BinDir() + QStringLiteral("/norvo-cli"), args);
-    CliResult r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "norvo-cli did not finish: " << args.join(u' ').toStdString();
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using TestSupport::CliResult;
+using TestSupport::RunCli;
 
 class ReminderCliTest : public ::testing::Test {
   protected:
