@@ -54,6 +54,8 @@ class RecordingEngine : public IAlarmEngine {
     int DueCount() const override { return 0; }
     qint64 DueNoteKey(int) const override { return -1; }
     bool DueShowsWindow(int) const override { return false; }
+    const RAlarmNow& DueEntry(int) const override { return entry; }
+    RAlarmNow entry;
     void SetDeleted(TQuery&, qint64 key, quint8 type, bool deleted) override {
         calls->emplace_back(key, type, deleted);
     }

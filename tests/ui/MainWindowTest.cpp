@@ -74,6 +74,8 @@ class FakeEngine : public IAlarmEngine {
     int DueCount() const override { return int(due.size()); }
     qint64 DueNoteKey(int index) const override { return due.at(size_t(index)).key; }
     bool DueShowsWindow(int index) const override { return due.at(size_t(index)).window; }
+    const RAlarmNow& DueEntry(int) const override { return entry; }
+    RAlarmNow entry;
     void SetDeleted(TQuery&, qint64, quint8, bool) override {}
     void Reload(TQuery&, qint64, quint8) override {}
 };

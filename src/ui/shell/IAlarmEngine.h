@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include "RAlarmNow.h"
+
 class TQuery;
 
 // What the main window needs of the reminder engine: the due check of every timer tick and the
@@ -24,4 +26,19 @@ class IAlarmEngine {
     virtual void SetDeleted(TQuery& query, qint64 noteKey, quint8 recordType, bool deleted) = 0;
     // Reads the note's reminder again after the note was saved.
     virtual void Reload(TQuery& query, qint64 noteKey, quint8 recordType) = 0;
+
+    // The whole due entry, as the reminder pop-up takes it.
+    virtual const RAlarmNow& DueEntry(int index) const = 0;
+
+    // What the note editor and the reminder pop-up tell the engine. Engines that only check (test
+    // doubles) may ignore them.
+    // The note was marked completed or not completed (editor save, pop-up Check).
+    virtual void SetComplete(TQuery&, qint64 /*noteKey*/, quint8 /*recordType*/, bool /*complete*/) {}
+    // The pop-up's close sequence and its "remind again" choice.
+    virtual void SetSuppressed(qint64 /*noteKey*/, quint8 /*recordType*/, bool /*value*/) {}
+    virtual void SetLastAlarm(TQuery&, qint64 /*noteKey*/, quint8 /*recordType*/, const QDateTime& /*moment*/,
+                              bool /*empty*/) {}
+    virtual void SetShowAlarmForm(TQuery&, qint64 /*noteKey*/, quint8 /*recordType*/, bool /*value*/) {}
+    virtual void SetRemindLatest(TQuery&, qint64 /*noteKey*/, quint8 /*recordType*/, bool /*flag*/,
+                                 qint32 /*count*/, qint32 /*unit*/) {}
 };

@@ -15,8 +15,6 @@ class TMainAlarmEngine : public IAlarmEngine {
     TMainAlarmEngine(TQuery& query, const QDateTime& startTime);
 
     TMainAlarm& Engine() { return engine_; }
-    // The due entry as the reminder pop-up takes it.
-    const RAlarmNow& DueEntry(int index) const { return engine_.DueAt(index); }
 
     bool Check(TQuery& query, const QDateTime& now) override;
     int DueCount() const override;
@@ -24,6 +22,24 @@ class TMainAlarmEngine : public IAlarmEngine {
     bool DueShowsWindow(int index) const override;
     void SetDeleted(TQuery& query, qint64 noteKey, quint8 recordType, bool deleted) override;
     void Reload(TQuery& query, qint64 noteKey, quint8 recordType) override;
+    const RAlarmNow& DueEntry(int index) const override { return engine_.DueAt(index); }
+    void SetComplete(TQuery& query, qint64 noteKey, quint8 recordType, bool complete) override {
+        engine_.SetComplete(query, noteKey, recordType, complete);
+    }
+    void SetSuppressed(qint64 noteKey, quint8 recordType, bool value) override {
+        engine_.SetSuppressed(noteKey, recordType, value);
+    }
+    void SetLastAlarm(TQuery& query, qint64 noteKey, quint8 recordType, const QDateTime& moment,
+                      bool empty) override {
+        engine_.SetLastAlarm(query, noteKey, recordType, moment, empty);
+    }
+    void SetShowAlarmForm(TQuery& query, qint64 noteKey, quint8 recordType, bool value) override {
+        engine_.SetShowAlarmForm(query, noteKey, recordType, value);
+    }
+    void SetRemindLatest(TQuery& query, qint64 noteKey, quint8 recordType, bool flag, qint32 count,
+                         qint32 unit) override {
+        engine_.SetRemindLatest(query, noteKey, recordType, flag, count, unit);
+    }
 
   private:
     TSystemClock clock_;
