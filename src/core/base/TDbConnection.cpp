@@ -67,6 +67,10 @@ void TDbConnection::Open(const QString& path, bool readOnly) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 1000);
+    // Bulk work on a large book (imports, sync, moves) inserts into indexes of random GUIDs; a page
+    // cache of up to 32 MB keeps those pages in memory instead of re-reading them. Not a counted
+    // statement: it reads nothing from the file.
+    sqlite3_exec(db, "PRAGMA cache_size=-32768;", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = path;
     txDepth_ = 0;
