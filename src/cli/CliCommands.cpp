@@ -7,6 +7,7 @@
 #include "DocumentCommands.h"
 #include "ExchangeCommands.h"
 #include "FolderNoteCommands.h"
+#include "IcsCommands.h"
 #include "NoteCommands.h"
 #include "ReminderCommands.h"
 #include "TDbConnection.h"
@@ -135,6 +136,10 @@ const QList<TCliCommand>& Commands() {
         {"export-csv", "FILE OUT.csv",
          "Export the notes of FILE to a delimited text file (\".csv\" added to a name without extension).",
          2, 2, &CmdExportCsv},
+        {"export-ics", "FILE OUT.ics",
+         "Export the notes of FILE that have a date as iCalendar to-dos (\".ics\" added to a name without "
+         "extension).",
+         2, 2, &CmdExportIcs},
         {"import-csv", "FILE IN.csv --folder KEY [--map Title=COL,Date=COL,Time=COL]",
          "Import the lines of a delimited text file as notes in folder KEY; without --map the columns are "
          "matched by name.",
