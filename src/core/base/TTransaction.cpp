@@ -14,11 +14,12 @@ void TTransaction::Commit() {
     done_ = true;
 }
 
-void TTransaction::CommitDone() noexcept {
-    if (done_) return;
+bool TTransaction::CommitDone() noexcept {
+    if (done_) return true;
     try {
         db_.CommitLevel();
         done_ = true;
     } catch (...) {
     }
+    return done_;
 }

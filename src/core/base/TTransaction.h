@@ -13,8 +13,9 @@ public:
     // Commits; throws TDbError when that fails or when an earlier error aborted the transaction.
     void Commit();
     // For error paths that keep the work done so far: commits unless the transaction was
-    // aborted; never throws (a failed commit leaves the rollback to the destructor).
-    void CommitDone() noexcept;
+    // aborted; never throws (a failed commit leaves the rollback to the destructor). Answers
+    // whether the work is committed.
+    bool CommitDone() noexcept;
 
 private:
     TDbConnection& db_;

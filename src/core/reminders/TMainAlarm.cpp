@@ -111,8 +111,25 @@ bool TMainAlarm::Check(TQuery& query, const QDateTime& now) {
 
 bool TMainAlarm::Check(TQuery& query, double now) {
     due_.clear();
+    if (reloadAll_) {
+        LoadAll(query);
+        reloadAll_ = false;
+    }
     Scan(query, now);
     return !due_.empty();
+}
+
+void TMainAlarm::BeginWrite(TQuery& query) {
+    if (scanning_ && !scanBatch_)
+        scanBatch_.emplace(query.Connection());
+}
+
+void TMainAlarm::CommitScanWrites(TQuery& query) {
+    if (!scanBatch_)
+        return;
+    query.Close();
+    scanBatch_->Commit();
+    scanBatch_.reset();
 }
 
 void TMainAlarm::Scan(TQuery& query, double now) {
@@ -125,6 +142,7 @@ void TMainAlarm::Scan(TQuery& query, double now) {
         ~TScanGuard() {
             engine.scanning_ = false;
             engine.scanClock_.reset();
+            engine.scanBatch_.reset();  // rolls back only what an error left uncommitted
         }
     } guard(*this);
 
@@ -140,16 +158,38 @@ void TMainAlarm::Scan(TQuery& query, double now) {
 
     // Now's calendar is worked out once, and only when a recurrence asks for it.
     std::optional<TMoment> moment;
-    for (size_t i = 0; i < alarms_.size(); ++i) {
-        if (skipQuiet_ && now < quietUntil_[i] && clock < quietClock_[i])
-            continue;
-        // Should a statement fail, the reminder is looked at again on the next tick.
-        quietUntil_[i] = quietClock_[i] = -kInf;
-        if (!ScanOne(query, i, now, moment)) {
-            quietUntil_[i] = QuietUntil(alarms_[i], now, moment);
-            quietClock_[i] = QuietClock(alarms_[i]);
+    try {
+        for (size_t i = 0; i < alarms_.size(); ++i) {
+            if (skipQuiet_ && now < quietUntil_[i] && clock < quietClock_[i])
+                continue;
+            // Should a statement fail, the reminder is looked at again on the next tick.
+            quietUntil_[i] = quietClock_[i] = -kInf;
+            if (!ScanOne(query, i, now, moment)) {
+                quietUntil_[i] = QuietUntil(alarms_[i], now, moment);
+                quietClock_[i] = QuietClock(alarms_[i]);
+            }
         }
+        CommitScanWrites(query);
+    } catch (...) {
+        // The decisions taken before the error stay; when the error took the whole transaction
+        // with it, the records in memory no longer match the note book, and the actions marked
+        // in it wait for a later tick.
+        if (scanBatch_ && !scanBatch_->CommitDone()) {
+            reloadAll_ = true;
+            pendingActions_.clear();
+        }
+        scanBatch_.reset();
+        StartPendingActions();
+        throw;
     }
+    StartPendingActions();
+}
+
+void TMainAlarm::StartPendingActions() {
+    std::vector<QString> actions;
+    actions.swap(pendingActions_);
+    for (const QString& text : actions)
+        RunActions(text);
 }
 
 bool TMainAlarm::ScanOne(TQuery& query, size_t index, double now, std::optional<TMoment>& moment) {
@@ -170,10 +210,14 @@ bool TMainAlarm::ScanOne(TQuery& query, size_t index, double now, std::optional<
     }
 
     if (r.ACTION_ && !r.ACTIONRUN && !r.COMPLETERECORD && IsBeginReached(r)) {
-        // Marked first: should the mark fail to be written, the programs are not started on
-        // every tick.
+        // Marked first, and durably: should the mark fail to be written, the programs are not
+        // started on every tick, nor again after a restart. They start once the scan's writes
+        // are committed.
         SetActionRun(query, r, true);
-        RunActions(r);
+        if (scanning_)
+            pendingActions_.push_back(r.ACTIONTEXT);
+        else
+            RunActions(r.ACTIONTEXT);
         return true;
     }
 
@@ -571,6 +615,7 @@ QStringList TMainAlarm::SetRemindStatements(const RAlarm& r, bool value) {
 }
 
 void TMainAlarm::SetRemind(TQuery& query, RAlarm& r, bool value) {
+    BeginWrite(query);
     TTransaction tx(query.Connection());
     ExecAll(query, SetRemindStatements(r, value));
     tx.Commit();
@@ -626,6 +671,7 @@ QStringList TMainAlarm::MoveTaskStatements(const RAlarm& r, double x, RAlarm* mo
 void TMainAlarm::MoveTask(TQuery& query, RAlarm& r, double x) {
     RAlarm moved = r;
     const QStringList statements = MoveTaskStatements(r, x, &moved);
+    BeginWrite(query);
     TTransaction tx(query.Connection());
     ExecAll(query, statements);
     tx.Commit();
@@ -633,12 +679,13 @@ void TMainAlarm::MoveTask(TQuery& query, RAlarm& r, double x) {
 }
 
 void TMainAlarm::SetActionRun(TQuery& query, RAlarm& r, bool value) {
+    BeginWrite(query);
     Exec(query, AlarmStatement(QStringLiteral("ACTIONRUN=") + B(value), r));
     r.ACTIONRUN = value;
 }
 
-void TMainAlarm::RunActions(const RAlarm& r) {
-    for (const RActionItem& action : TActionText::DecodeAll(r.ACTIONTEXT))
+void TMainAlarm::RunActions(const QString& actionText) {
+    for (const RActionItem& action : TActionText::DecodeAll(actionText))
         if (!action.FileName.trimmed().isEmpty())
             runner_.RunProgram(action.FileName, action.Arguments, action.StartIn, action.Run);
 }
@@ -665,6 +712,7 @@ bool TMainAlarm::Repeat(TQuery& query, size_t index, const TMoment& now) {
                                      SqlLiterals::Time(startTime),
                                  r);
     statements << AlarmStatement(QStringLiteral("ACTIONRUN=") + B(false), r);
+    BeginWrite(query);
     TTransaction tx(query.Connection());
     ExecAll(query, statements);
     tx.Commit();

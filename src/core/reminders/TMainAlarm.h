@@ -9,6 +9,7 @@
 #include "AlarmDates.h"
 #include "RAlarm.h"
 #include "RAlarmNow.h"
+#include "TTransaction.h"
 
 class IClock;
 class IProgramRunner;
@@ -90,6 +91,10 @@ class TMainAlarm {
     void Append(RAlarm&& alarm);
     void AddDue(const RAlarm& alarm);
     void ReloadAt(TQuery& query, size_t index);
+    // Opens the scan's transaction before its first write (no-op outside a scan).
+    void BeginWrite(TQuery& query);
+    // Makes what the scan wrote so far durable (before programs are started).
+    void CommitScanWrites(TQuery& query);
     double ClockNow() const;
 
     bool ExpireDeleteAlarm(TQuery& query, RAlarm& alarm);
@@ -97,7 +102,8 @@ class TMainAlarm {
     void MoveTask(TQuery& query, RAlarm& alarm, double x);
     void SetRemind(TQuery& query, RAlarm& alarm, bool value);
     void SetActionRun(TQuery& query, RAlarm& alarm, bool value);
-    void RunActions(const RAlarm& alarm);
+    void RunActions(const QString& actionText);
+    void StartPendingActions();
     bool Repeat(TQuery& query, size_t index, const AlarmDates::TMoment& now);
     void CopyTask(TQuery& query, qint64 noteKey);
 
@@ -116,4 +122,12 @@ class TMainAlarm {
     // The clock's moment during a scan: read once, so a scan sees one "now".
     mutable std::optional<double> scanClock_;
     bool scanning_ = false;
+    // The decisions of one scan share one transaction (each one a savepoint inside it), so a
+    // tick that finds thousands of overdue reminders waits for one disk sync, not thousands.
+    std::optional<TTransaction> scanBatch_;
+    // A scan's transaction was lost after records in memory had taken its decisions: the next
+    // check reads every reminder again.
+    bool reloadAll_ = false;
+    // The action texts of the reminders whose programs start when the scan's writes are on disk.
+    std::vector<QString> pendingActions_;
 };

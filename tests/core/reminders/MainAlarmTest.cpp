@@ -441,10 +441,11 @@ TEST_F(MainAlarmFixture, DeleteAlarmSwitchesTheReminderAndItsNoteOff) {
         EXPECT_EQ(due, row.remindAfter);
         EXPECT_EQ(AlarmColumn(key, "REMIND"), row.remindAfter ? 1 : 0);
         EXPECT_EQ(NoteColumn(key, "REMIND"), row.remindAfter ? 1 : 0);
-        const QStringList expected{QStringLiteral("BEGIN IMMEDIATE;"),
+        // Within the tick's transaction, the decision is a unit of its own.
+        const QStringList expected{QStringLiteral("BEGIN IMMEDIATE;"), QStringLiteral("SAVEPOINT sp1;"),
                                    QStringLiteral("UPDATE TBALARM SET REMIND=FALSE") + WhereAlarm(key),
                                    QStringLiteral("UPDATE TBNOTE SET REMIND=FALSE WHERE KEY = %1;").arg(key),
-                                   QStringLiteral("COMMIT;")};
+                                   QStringLiteral("RELEASE sp1;"), QStringLiteral("COMMIT;")};
         EXPECT_EQ(Strings(written), Strings(row.remindAfter ? QStringList() : expected));
     }
 }
@@ -486,7 +487,7 @@ TEST_F(MainAlarmFixture, ExpiredTaskIsMovedToTheCurrentMomentKeepingItsLength) {
             SqlLiterals::Date(DayNumbers::FromDate(row.newBegin.date()) + row.begin.daysTo(row.end));
         EXPECT_EQ(
             Strings(TakeLog()),
-            Strings({QStringLiteral("BEGIN IMMEDIATE;"),
+            Strings({QStringLiteral("BEGIN IMMEDIATE;"), QStringLiteral("SAVEPOINT sp1;"),
                      QStringLiteral("UPDATE TBALARM SET DATEBEGIN=%1,DATEBEGINEMPTY=FALSE,TIMEBEGIN=%2,"
                                     "TIMEBEGINEMPTY=FALSE,DATEEND=%3,DATEENDEMPTY=FALSE,TIMEEND=%4,"
                                     "TIMEENDEMPTY=FALSE,SHOWALARMFORM=FALSE,COMPLETERECORD=FALSE")
@@ -496,7 +497,7 @@ TEST_F(MainAlarmFixture, ExpiredTaskIsMovedToTheCurrentMomentKeepingItsLength) {
                                     "ALLCOMPLETE=FALSE WHERE KEY = %3;")
                          .arg(d, t)
                          .arg(key),
-                     QStringLiteral("COMMIT;")}));
+                     QStringLiteral("RELEASE sp1;"), QStringLiteral("COMMIT;")}));
         const RAlarm& r = InEngine(key);
         EXPECT_EQ(DayNumbers::ToDateTime(AlarmDates::Combine(r.DATEBEGIN, r.TIMEBEGIN)), row.newBegin);
         EXPECT_EQ(DayNumbers::ToDateTime(r.DATEEND + r.TIMEEND), row.newEnd);
@@ -533,6 +534,7 @@ TEST_F(MainAlarmFixture, OnceRecurrenceFiresInOneTransactionAndSwitchesItselfOff
         Strings(TakeLog()),
         Strings({
             QStringLiteral("BEGIN IMMEDIATE;"),
+            QStringLiteral("SAVEPOINT sp1;"),
             QStringLiteral("UPDATE TBALARM SET DATETIMELASTALARM=%1,DATETIMELASTALARMEMPTY=TRUE")
                     .arg(SqlLiterals::Float(now)) +
                 where,
@@ -557,8 +559,9 @@ TEST_F(MainAlarmFixture, OnceRecurrenceFiresInOneTransactionAndSwitchesItselfOff
                     .arg(d, t) +
                 where,
             QStringLiteral("UPDATE TBALARM SET ACTIONRUN=FALSE") + where,
-            QStringLiteral("COMMIT;"),
+            QStringLiteral("RELEASE sp1;"),
             QStringLiteral("SELECT * FROM TBALARM WHERE (KEYRECORD=%1)AND(TYPERECORD=3);").arg(key),
+            QStringLiteral("COMMIT;"),
         }));
     const RAlarm& r = InEngine(key);
     EXPECT_TRUE(r.NOTREPETITION);
@@ -596,6 +599,78 @@ TEST_F(MainAlarmFixture, ADecisionIsWrittenWhollyOrNotAtAll) {
     EXPECT_EQ(NoteColumn(key, "DATE_"), DayNumbers::FromDate(QDate(2024, 6, 10)));
 }
 
+TEST_F(MainAlarmFixture, OneTickWritesItsDecisionsInOneTransactionAndKeepsThoseBeforeAFailure) {
+    std::vector<qint32> keys;
+    for (int i = 0; i < 3; ++i) {
+        RAlarm a = NoteAlarm(0);
+        SetBegin(a, QDate(2024, 5, 1 + i), QTime(9, 0));
+        a.EXPIRATIONUSE = true;
+        keys.push_back(AddNote(a));
+    }
+    Start();
+    TakeLog();
+    engine->Check(*query, At(2024, 6, 10, 14, 30));
+    const QStringList written = TakeLog();
+    EXPECT_EQ(written.count(QStringLiteral("COMMIT;")), 1);
+    EXPECT_EQ(written.count(QStringLiteral("RELEASE sp1;")), 3);
+    for (qint32 key : keys)
+        EXPECT_EQ(AlarmColumn(key, "DATEBEGIN"), DayNumbers::FromDate(QDate(2024, 6, 10)));
+
+    // The second of three fails: the first stays moved, in the note book and in memory.
+    for (qint32 key : keys) {
+        Exec(QStringLiteral("UPDATE TBALARM SET DATEBEGIN=%1 WHERE KEYRECORD=%2;")
+                 .arg(DayNumbers::FromDate(QDate(2024, 5, 1)))
+                 .arg(key));
+        engine->Reload(*query, key, kRecordTypeNote);
+    }
+    Exec(QStringLiteral("CREATE TRIGGER no_second BEFORE UPDATE ON TBNOTE WHEN NEW.KEY=%1 BEGIN "
+                        "SELECT RAISE(ABORT, 'disk says no'); END;")
+             .arg(keys[1]));
+    EXPECT_THROW(engine->Check(*query, At(2024, 6, 11, 14, 30)), TDbError);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(AlarmColumn(keys[0], "DATEBEGIN"), DayNumbers::FromDate(QDate(2024, 6, 11)));
+    EXPECT_EQ(InEngine(keys[0]).DATEBEGIN, DayNumbers::FromDate(QDate(2024, 6, 11)));
+    EXPECT_EQ(AlarmColumn(keys[1], "DATEBEGIN"), DayNumbers::FromDate(QDate(2024, 5, 1)));
+    EXPECT_EQ(InEngine(keys[1]).DATEBEGIN, DayNumbers::FromDate(QDate(2024, 5, 1)));
+}
+
+TEST_F(MainAlarmFixture, TheActionMarkIsOnDiskBeforeTheProgramStarts) {
+    // What another connection (a restart after a crash) sees at the moment the program starts.
+    class TCheckingRunner final : public IProgramRunner {
+      public:
+        QString path;
+        qint32 key = 0;
+        std::vector<double> seen;
+        void RunProgram(const QString&, const QString&, const QString&, int) override {
+            TDbConnection other;
+            other.Open(path, true);
+            TQuery q(other);
+            q.SetSQL(QStringLiteral("SELECT ACTIONRUN FROM TBALARM WHERE KEYRECORD=%1;").arg(key));
+            q.Open();
+            seen.push_back(q.AsFloat(0));
+        }
+    } checking;
+    RAlarm expired = NoteAlarm(0);
+    SetBegin(expired, QDate(2024, 5, 1), QTime(9, 0));
+    expired.EXPIRATIONUSE = true;
+    AddNote(expired);  // moved in the same tick, before the action
+    RAlarm a = RecurringDaily();
+    a.Remind.REMIND = false;
+    a.ACTION_ = true;
+    a.ACTIONTEXT = QStringLiteral(
+        "<BEGINACTIONSTRING><ACTIONTITLE>Backup</ACTIONTITLE><ACTIONFILENAME>/usr/bin/backup</ACTIONFILENAME>"
+        "<ACTIONARGUMENTS></ACTIONARGUMENTS><ACTIONSTARTIN></ACTIONSTARTIN><ACTIONRUN>1</ACTIONRUN>"
+        "</BEGINACTIONSTRING>");
+    checking.key = AddNote(a);
+    checking.path = path;
+    clock.now = At(2024, 5, 12, 8);
+    TMainAlarm own(*query, clock, checking, At(2024, 1, 1));
+    own.Check(*query, clock.now);
+    ASSERT_EQ(checking.seen.size(), 1u);
+    EXPECT_EQ(checking.seen[0], 1);
+    EXPECT_FALSE(db.InTransaction());
+}
+
 TEST_F(MainAlarmFixture, RemindersOfOtherRecordTypesWriteNoNoteStatements) {
     RAlarm a = NoteAlarm(0);
     Remind(a, 0, 0);
@@ -613,15 +688,15 @@ TEST_F(MainAlarmFixture, RemindersOfOtherRecordTypesWriteNoNoteStatements) {
     // Stored type codes other than a note's are written as -1, so these statements match no row.
     const QString where = QStringLiteral(" WHERE (KEYRECORD = %1)AND(TYPERECORD = -1);").arg(key);
     EXPECT_EQ(Strings(TakeLog()),
-              Strings({QStringLiteral("BEGIN IMMEDIATE;"),
-                       QStringLiteral("UPDATE TBALARM SET REMIND=FALSE") + where, QStringLiteral("COMMIT;"),
-                       QStringLiteral("BEGIN IMMEDIATE;"),
+              Strings({QStringLiteral("BEGIN IMMEDIATE;"), QStringLiteral("SAVEPOINT sp1;"),
+                       QStringLiteral("UPDATE TBALARM SET REMIND=FALSE") + where, QStringLiteral("RELEASE sp1;"),
+                       QStringLiteral("SAVEPOINT sp1;"),
                        QStringLiteral("UPDATE TBALARM SET DATEBEGIN=45425,DATEBEGINEMPTY=FALSE,TIMEBEGIN=0.5,"
                                       "TIMEBEGINEMPTY=FALSE,DATEEND=45293,DATEENDEMPTY=TRUE,TIMEEND=%1,"
                                       "TIMEENDEMPTY=TRUE,SHOWALARMFORM=FALSE,COMPLETERECORD=FALSE")
                                .arg(SqlLiterals::Float(timeEnd)) +
                            where,
-                       QStringLiteral("COMMIT;")}));
+                       QStringLiteral("RELEASE sp1;"), QStringLiteral("COMMIT;")}));
     EXPECT_FALSE(engine->At(0).Remind.REMIND);
     EXPECT_EQ(NoteColumn(key, "REMIND"), 1);
 }
