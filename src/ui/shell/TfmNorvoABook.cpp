@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "CoreUtils.h"
+#include "ExchangeMasters.h"
 #include "INoteWindow.h"
 #include "IScheduleWindow.h"
 #include "TInstanceChecker.h"
@@ -60,6 +61,11 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
                                     mainWindow_ && mainWindow_->isVisible() ? mainWindow_.get() : nullptr);
     };
     Beep = [] { QApplication::beep(); };
+    ImportMaster = [this](QWidget* parent) { ExchangeMasters::RunImportMaster(*this, parent); };
+    ExportDialog = [this](QWidget* parent) { ExchangeMasters::RunExportMaster(*this, parent); };
+    SynchronizationMaster = [this](QWidget* parent) {
+        ExchangeMasters::RunSynchronizationMaster(*this, parent);
+    };
     AlarmEngineFactory = [this](TQuery& query) -> std::unique_ptr<IAlarmEngine> {
         return std::make_unique<TMainAlarmEngine>(query, StartTime);
     };
