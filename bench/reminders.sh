@@ -68,5 +68,26 @@ bench_pair "$RUNS" true load_norvo load_sqlite
 bench_row "loading $COUNT_TEXT reminders" "$BENCH_OURS_US" "$BENCH_BASE_US" 2 || MISSED=1
 bench_row "  CPU time (user + system)" "$BENCH_OURS_CPU_US" "$BENCH_BASE_CPU_US"
 
+# The first tick after opening the generated book itself, whose reminders are mostly overdue: every
+# expired task moved, every recurrence fired, every action marked in that one tick (programs not
+# started). What a user waits for once after a long absence; reported, no goal.
+OVERDUE=$WORK/overdue-book.nnm
+CLI=$BUILD/bin/norvo-cli
+if [ -x "$CLI" ]; then
+    ticks=()
+    for ((i = 0; i < RUNS; i++)); do
+        rm -f "$OVERDUE"
+        cp "$BOOK" "$OVERDUE"
+        chmod u+w "$OVERDUE"
+        sync "$OVERDUE"
+        ticks+=("$(bench_time_us "$CLI" tick "$OVERDUE" --no-actions 2>/dev/null)")
+    done
+    DUE=$("$CLI" tick "$OVERDUE" --no-actions 2>/dev/null | wc -l)
+    ACTIVE=$(sqlite3 "$OVERDUE" "SELECT COUNT(*) FROM TBALARM WHERE DELETERECORD = FALSE;")
+    bench_value "first tick over $ACTIVE overdue reminders" "$(bench_seconds "$(bench_median "${ticks[@]}")")" \
+        "open + load + one scan; $DUE due afterwards"
+    rm -f "$OVERDUE"
+fi
+
 rm -f "$COPY"
 [ "$MISSED" = 0 ] || exit 3
