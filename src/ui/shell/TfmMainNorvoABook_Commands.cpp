@@ -28,6 +28,7 @@
 #include "TDataSource_ListView.h"
 #include "TDataSource_Table.h"
 #include "TDataSource_Tree.h"
+#include "TDocumentPrinter.h"
 #include "TMainIcons.h"
 #include "TMainViewEvents.h"
 #include "TNoteListSource.h"
@@ -529,26 +530,9 @@ void TfmMainNorvoABook::PrintDocument() {
     QTextDocument* document = rvPrint_->document();
     if (document->isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(TfmNorvoABook::ApplicationTitle());
-    // The pages as the printer lays them out.
-    std::unique_ptr<QTextDocument> laidOut(document->clone());
-    laidOut->setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    const int pages = std::max(1, laidOut->pageCount());
-    bool chosen = false;
-    if (ChoosePrinter) {
-        chosen = ChoosePrinter(printer, pages);
-    } else {
-        QPrintDialog dialog(&printer, this);
-        dialog.setMinMax(1, pages);
-        dialog.setFromTo(1, pages);
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
-    if (!chosen || printer.printRange() == QPrinter::Selection)
-        return;
     BeginBusy();
     try {
-        document->print(&printer);
+        TDocumentPrinter::PrintDocument(*document, ChoosePrinter, this);
     } catch (...) {
         EndBusy();
         throw;

@@ -20,6 +20,8 @@
 #include "TfmGlobalException.h"
 #include "TfmMainNorvoABook.h"
 #include "TfmNoteEditorPlaceholder.h"
+#include "TfmPreview.h"
+#include "TfmSchedule.h"
 
 namespace {
 
@@ -65,6 +67,11 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     ExportDialog = [this](QWidget* parent) { ExchangeMasters::RunExportMaster(*this, parent); };
     SynchronizationMaster = [this](QWidget* parent) {
         ExchangeMasters::RunSynchronizationMaster(*this, parent);
+    };
+    ScheduleWindowFactory = [](TfmNorvoABook& form) -> QWidget* { return new TfmSchedule(form); };
+    PreviewWindow = [this](QTextDocument& document, QWidget* parent) {
+        TfmPreview::Execute(document, DialogEnvironment(),
+                            [this] { mainWindow_->RunGuarded([this] { mainWindow_->PrintDocument(); }); }, parent);
     };
     AlarmEngineFactory = [this](TQuery& query) -> std::unique_ptr<IAlarmEngine> {
         return std::make_unique<TMainAlarmEngine>(query, StartTime);
