@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "BackupCommands.h"
 #include "CliSupport.h"
 #include "DocumentCommands.h"
 #include "ExchangeCommands.h"
@@ -169,6 +170,10 @@ const QList<TCliCommand>& Commands() {
         {"print", "FILE KEY... --out OUT.(pdf|html|txt|rtf) [--lng FILE]",
          "Write the print document of the notes KEY... to OUT in the format of its extension.", 4, 1 << 24,
          &CmdPrint},
+        {"restore", "FILE [N]",
+         "List the copies kept of FILE before compaction, imports and synchronisation (newest is 1), or "
+         "replace FILE by copy N.",
+         1, 2, &CmdRestore},
         {"help", "", "Show this help.", 0, 0, &CmdHelp},
     };
     return commands;

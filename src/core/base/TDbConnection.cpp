@@ -47,6 +47,20 @@ QString ErrorText(sqlite3* db, int rc) {
 
 }  // namespace
 
+// A short-lived writer reads the schema, which makes SQLite roll a hot journal back. A journal
+// still in use by a live writer is not hot and is left alone by SQLite.
+void TDbConnection::RollBackHotJournal(const QString& path) {
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QFileInfo journal(QString::fromUtf8(file) + QStringLiteral("-journal"));
+    if (!journal.isFile() || journal.size() == 0 || !QFileInfo(path).isWritable()) return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
 TDbConnection::TDbConnection() = default;
 
 TDbConnection::~TDbConnection() { Close(); }
@@ -58,6 +72,7 @@ void TDbConnection::Open(const QString& path, bool readOnly) {
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    if (readOnly) RollBackHotJournal(path);
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = ErrorText(db, rc);

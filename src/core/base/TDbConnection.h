@@ -19,6 +19,10 @@ public:
 
     // Opens an existing file; never creates one. Throws TDbError.
     void Open(const QString& path, bool readOnly = false);
+    // A process that died inside a transaction leaves a hot journal that only a writer may roll
+    // back; a read-only connection would refuse the whole file and the page count in its header
+    // may not match its size yet. Rolls it back when there is one (Open does so for readers).
+    static void RollBackHotJournal(const QString& path);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     QString Path() const { return path_; }

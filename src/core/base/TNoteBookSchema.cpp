@@ -241,6 +241,8 @@ const QStringList& TNoteBookSchema::AlarmColumns() { return kAlarmColumns; }
 const QStringList& TNoteBookSchema::AlarmInsertColumns() { return kAlarmInsertColumns; }
 
 QString TNoteBookSchema::CheckFileHeader(const QString& path) {
+    // After a crash the header is looked at as the interrupted transaction left it.
+    TDbConnection::RollBackHotJournal(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read the file");
     const qint64 size = f.size();

@@ -16,6 +16,7 @@
 
 #include "TDbConnection.h"
 #include "TDbError.h"
+#include "TNoteBookBackups.h"
 #include "TNoteBookSchema.h"
 #include "TQuery.h"
 
@@ -368,6 +369,8 @@ bool CompactBase(const QString& source, QString* error, bool purgeDeleted) {
             db.Open(source, true);
             TNoteBookSchema::Check(db);
             expected = CountKeptRows(db, purgeDeleted);
+            // The purged notes are gone for good afterwards: a copy first.
+            TNoteBookBackups::Keep(db);
         }  // closed here: no connection to the original is left when it is replaced
         CopyTables(source, temp.Path(), purgeDeleted);
         RunHook("copied", temp.Path());

@@ -10,6 +10,7 @@
 #include "TDateTimeText.h"
 #include "TDbConnection.h"
 #include "TGuidBatch.h"
+#include "TNoteBookBackups.h"
 #include "TQuery.h"
 #include "TStatement.h"
 
@@ -60,6 +61,8 @@ void TGetFieldsAsImport::ImportFile(const QString& fileName, qint64 folderKey,
 
     query_.Close();
     TDbConnection& db = query_.Connection();
+    // A copy of the note book first, so the import can be undone.
+    TNoteBookBackups::Keep(db);
     TStatement insert(db, QStringLiteral("INSERT INTO TBNOTE (TITLE,PRIORITY,DATE_,DATEEMPTY,TIME_,TIMEEMPTY,"
                                          "COLOR,DELETERECORD,ALLCOMPLETE,REMIND,REPETITION,ACTION_,"
                                          "EXPIRATIONUSE,CATEGORY,GUID_ID,NOTE) VALUES (?1,") +

@@ -10,6 +10,7 @@
 #include "TAttachedNoteBook.h"
 #include "TBulkTransaction.h"
 #include "TDbConnection.h"
+#include "TNoteBookBackups.h"
 #include "TQuery.h"
 
 TImportNorvo::TImportNorvo(TDbConnection& target, TDbConnection& source, IImportProgress* progress)
@@ -30,6 +31,8 @@ void TImportNorvo::ImportNoteBook(const QString& fileName, qint64 folderKey) {
     }
     if (keys.isEmpty())
         return;
+    // A copy of the book in use first, so the import can be undone.
+    TNoteBookBackups::Keep(target_);
 
     // Rows are copied inside SQLite, a block of keys per statement. The book in use is read as
     // "main" when it is the file itself.

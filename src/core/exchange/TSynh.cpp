@@ -12,6 +12,7 @@
 #include "TDbConnection.h"
 #include "TDbError.h"
 #include "TExchangeError.h"
+#include "TNoteBookBackups.h"
 #include "TQuery.h"
 
 namespace {
@@ -51,6 +52,9 @@ void TSynh::Synchronize(const QString& file1, const QString& file2) {
                                                     ExchangeTexts::ErrorTwoFile_Synh));
     ExchangeFiles::OpenChecked(synh1_, file1, true);
     ExchangeFiles::OpenChecked(synh2_, file2, true);
+    // Copies of both books first, so the synchronisation can be undone.
+    TNoteBookBackups::Keep(synh1_);
+    TNoteBookBackups::Keep(synh2_);
 
     TAttachedNoteBook other(synh1_, file2, kOtherSchema);
     for (const auto& [target, source] :
