@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -52,6 +53,14 @@ constexpr double kGoalSeconds = 5;
 void Settle() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// CPU time of this process in microseconds: on a shared machine the wall clock also counts
+// other people's work.
+qint64 CpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 qint64 Median(std::vector<qint64> v) {
@@ -154,31 +163,36 @@ int Measure(Bench& bench, int notes, int runs) {
     const QStringList keys = bench.Keys(notes);
     if (keys.size() < notes)
         throw std::runtime_error("the note book has fewer notes than asked for");
-    std::vector<qint64> prepare, layout;
+    std::vector<qint64> prepare, layout, prepareCpu, layoutCpu;
     int pages = 0;
     ProgressPrinter progress;
     for (int run = 0; run < runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
         QElapsedTimer timer;
         timer.start();
+        qint64 cpu = CpuUs();
         bench.Prepare(keys, &progress);
         prepare.push_back(timer.nsecsElapsed() / 1000);
+        prepareCpu.push_back(CpuUs() - cpu);
 
         TfmPreview preview(bench.Form().DialogEnvironment(), [] {});
         preview.resize(1100, 800);
         timer.restart();
+        cpu = CpuUs();
         preview.TakeDocument(bench.PrintView());
         preview.show();
         preview.grab();  // the first page painted
         layout.push_back(timer.nsecsElapsed() / 1000);
+        layoutCpu.push_back(CpuUs() - cpu);
         pages = preview.PageCount();
         std::fprintf(stderr, "  laid out %d pages\n", pages);
     }
     const qint64 p = Median(prepare), l = Median(layout);
     const QString n = QString::number(notes);
-    Value(QStringLiteral("preview: preparation of %1 notes").arg(n), Seconds(p), QStringLiteral("median"));
+    Value(QStringLiteral("preview: preparation of %1 notes").arg(n), Seconds(p),
+          QStringLiteral("median; CPU %1").arg(Seconds(Median(prepareCpu))));
     Value(QStringLiteral("preview: layout of %1 pages, first painted").arg(pages), Seconds(l),
-          QStringLiteral("median"));
+          QStringLiteral("median; CPU %1").arg(Seconds(Median(layoutCpu))));
     const bool met = (p + l) / 1e6 < kGoalSeconds;
     Value(QStringLiteral("preview: %1 notes in all").arg(n), Seconds(p + l),
           QStringLiteral("< %1 s  %2")

@@ -307,6 +307,27 @@ TEST_F(TfmScheduleTest, PrintAndPreviewTakeExactlyWhatIsShown) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+TEST_F(TfmScheduleTest, ChosenLanguageRelabelsTheWindowAndRendersAgain) {
+    QPointer<TfmSchedule> w = Open();
+    Trigger(w, "actShowCompletedSchedule");
+    const QString file = TestSupport::WriteFile(
+        dir.path(), QStringLiteral("Deutsch.lng"),
+        "[LNG]\nLanguageName=Deutsch\n[fmSchedule]\nCaption=Notizen f\xc3\xbcr heute\n"
+        "[actPriorDate]\nCaption=Voriger Tag\n[DateTimeMenu]\nMondey=Montag\nIndate=In\n"
+        "[BusinessToday_TEXT]\nOther_const_BusinessToday=Notizen\nToday_const_BusinessToday=Heute\n");
+    form->SetLanguage(file);
+    Settle();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Notizen f\u00fcr heute"));
+    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("actPriorDate"))->text(), QStringLiteral("Voriger Tag"));
+    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("actPriorDate"))->toolTip(),
+              QStringLiteral("Voriger Tag"));
+    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("actWWDNextMonday"))->text(), QStringLiteral("Montag"));
+    // Entries the file lacks keep their English texts.
+    EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("actWWDInOneWeek"))->text(), QStringLiteral("OneWeek"));
+    EXPECT_TRUE(Text(w).startsWith(QLatin1String("Notizen\nHeute\n"))) << Text(w).toStdString();
+    EXPECT_FALSE(Text(w).contains(QLatin1String("Finished")));  // still without completed notes
+}
+
 TEST_F(TfmScheduleTest, OneWindowRefreshedByTheApplicationFormAndClosedByEscape) {
     int created = 0;
     form->ScheduleWindowFactory = [this, &created](TfmNorvoABook& f) -> QWidget* {
