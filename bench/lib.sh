@@ -95,3 +95,13 @@ bench_value() {
 bench_skip() {
     printf '%-44s %11s %11s %8s  %s\n' "$1" "skipped" "-" "-" "$2"
 }
+
+# The figures time the operations themselves: the safety copies a user gets before compaction,
+# imports and synchronisation are switched off in a settings folder of the benchmarks' own, so
+# they neither count nor fill the user's data folder.
+if [ -z "${NORVO_BENCH_SETTINGS:-}" ]; then
+    export NORVO_BENCH_SETTINGS="${TMPDIR:-/tmp}/norvo-bench-settings-$(id -u)"
+    mkdir -p "$NORVO_BENCH_SETTINGS/config/Zentrik" "$NORVO_BENCH_SETTINGS/data"
+    printf '[Mainoptions]\nKeepBackups=0\n' >"$NORVO_BENCH_SETTINGS/config/Zentrik/NorvoNote.ini"
+    export XDG_CONFIG_HOME="$NORVO_BENCH_SETTINGS/config" XDG_DATA_HOME="$NORVO_BENCH_SETTINGS/data"
+fi
