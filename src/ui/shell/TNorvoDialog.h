@@ -13,6 +13,9 @@ struct TDialogEnvironment {
     const ITextSource* Texts = nullptr;  // the current language; null: the built-in English texts
     QString HelpFile;                    // F1 opens it at the dialog's context when it exists
     QList<QIcon> FolderImages;           // the folder tree's images; empty: the drawn defaults
+    QString LanguageFile;                // the current language file (texts read at run time)
+    QString SoundFolder;                 // where the user's reminder sounds are listed from
+    QString DefaultSoundFile;            // the shipped default reminder sound
 };
 
 // A modal dialog of the program: texts from the language file, F1 for help at its context

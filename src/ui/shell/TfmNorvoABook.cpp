@@ -17,6 +17,7 @@
 #include "TOptions.h"
 #include "TShellOpen.h"
 #include "TdmMainBase.h"
+#include "TfmAlarmTrey.h"
 #include "TfmGlobalException.h"
 #include "TfmMainNorvoABook.h"
 #include "TfmNoteEditorPlaceholder.h"
@@ -75,6 +76,11 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     };
     AlarmEngineFactory = [this](TQuery& query) -> std::unique_ptr<IAlarmEngine> {
         return std::make_unique<TMainAlarmEngine>(query, StartTime);
+    };
+    AlarmWindowFactory = [](TfmNorvoABook& form, IAlarmEngine& engine, int dueIndex) {
+        auto* popup = new TfmAlarmTrey(form);
+        popup->Setup(engine.DueEntry(dueIndex));
+        popup->show();
     };
     TNorvoApplication::SetExceptionHandler([this](const QString& message) { GlobalException(message); });
 
@@ -339,6 +345,9 @@ TDialogEnvironment TfmNorvoABook::DialogEnvironment() const {
     TDialogEnvironment environment;
     environment.Texts = &texts_;
     environment.HelpFile = paths_.HelpFile;
+    environment.LanguageFile = LanguageFile;
+    environment.SoundFolder = paths_.SoundFolder;
+    environment.DefaultSoundFile = paths_.DefaultSoundFile;
     return environment;
 }
 
