@@ -1,5 +1,6 @@
 #include "TInstanceChecker.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -26,6 +27,16 @@ QString WithSlash(const QString& folder) {
 
 // A line that never ends is not one of ours.
 constexpr qint64 kMaxLine = 4096;
+
+// The socket's file mode already keeps other users out; the kernel's word on who is at the other
+// end also covers a socket in a shared folder that someone else created or opened up.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    return peer.uid == ::getuid();
+}
 
 }  // namespace
 
@@ -93,6 +104,12 @@ bool TInstanceChecker::Listen() {
 
 void TInstanceChecker::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!PeerIsThisUser(*socket)) {
+            qCWarning(lcInstance) << "refused a connection from another user";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         ReadFrom(socket);
@@ -126,6 +143,9 @@ bool TInstanceChecker::PostData(const QString& text, int timeoutMs) {
             return false;
         QThread::msleep(50);
     }
+    // Whoever serves the name must be this user's own first copy.
+    if (!PeerIsThisUser(socket))
+        return false;
     socket.write(text.toUtf8() + '\n');
     socket.flush();
     while (!socket.canReadLine()) {

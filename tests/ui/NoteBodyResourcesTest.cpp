@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <functional>
+
+#include "TDbConnection.h"
+#include "TNoteBodyDocument.h"
+#include "TNoteTransfer.h"
+#include "TPrintContacts.h"
+#include "TQuery.h"
+#include "TestSupport.h"
+
+namespace {
+
+QByteArray PngOf(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QImage Solid(QColor color) {
+    QImage image(37, 23, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+struct RPixels {
+    int red = 0;
+    int blue = 0;
+};
+
+RPixels Render(QTextDocument& document) {
+    QImage page(900, 1200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        document.drawContents(&painter);
+    }
+    RPixels p;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            p.red += c == qRgb(255, 0, 0);
+            p.blue += c == qRgb(0, 0, 255);
+        }
+    return p;
+}
+
+// A body that came from someone else's note book refers to a picture and a style sheet on this
+// machine (by absolute path, file URL and a name relative to the working folder) beside a
+// picture of its own. Shown or printed, only its own picture appears; nothing outside is read.
+class NoteBodyResourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        Solid(Qt::red).save(dir.filePath(QStringLiteral("outside.png")));
+        TestSupport::WriteFile(dir.path(), QStringLiteral("outside.css"), "p { color: #ff0000; }");
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const QString folder = dir.path();
+        body = (QStringLiteral(
+                    "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file://%1/outside.css\">"
+                    "</head><body background=\"%1/outside.png\"><p>Shopping list</p>"
+                    "<p><img src=\"%1/outside.png\"><img src=\"file://%1/outside.png\">"
+                    "<img src=\"outside.png\"><img src=\"data:image/png;base64,%2\"></p>"
+                    "</body></html>")
+                    .arg(folder, QString::fromLatin1(PngOf(Solid(Qt::blue)).toBase64())))
+                   .toUtf8();
+    }
+    void TearDown() override { QDir::setCurrent(oldCurrent); }
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+    QByteArray body;
+};
+
+TEST_F(NoteBodyResourcesTest, OutsideReferencesAreNotFollowed) {
+    // Without the guard a document does show the outside picture: the fixture can find it.
+    QTextDocument plain;
+    plain.setHtml(QString::fromUtf8(body));
+    ASSERT_GT(Render(plain).red, 0);
+
+    const auto shown = [&](QTextDocument& d) { TNoteBodyDocument::LoadBytesInto(body, &d); };
+    const auto printed = [&](QTextDocument& d) {
+        const QString path = TestSupport::MakeNoteBook(dir.path());
+        TDbConnection db;
+        db.Open(path);
+        TQuery q(db);
+        TNoteTransfer note;
+        note.SetTitle(QStringLiteral("Imported"));
+        note.SetBody(body);
+        note.Save(true, q);
+        TPrintContacts().BuildPrintDocument(&q, {QString::number(note.Key())}, &d);
+    };
+    const std::pair<const char*, std::function<void(QTextDocument&)>> cases[] = {{"shown", shown},
+                                                                                 {"printed", printed}};
+    for (const auto& [how, load] : cases) {
+        SCOPED_TRACE(how);
+        QTextDocument document;
+        load(document);
+        ASSERT_TRUE(document.toPlainText().contains(QLatin1String("Shopping list")));
+        const RPixels pixels = Render(document);
+        EXPECT_EQ(pixels.red, 0);
+        EXPECT_GT(pixels.blue, 0);  // the body's own picture
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+            if (b.text().contains(QLatin1String("Shopping list"))) {
+                EXPECT_NE(b.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+            }
+        }
+    }
+}
+
+}  // namespace
