@@ -37,9 +37,9 @@
 #include "TShellOpen.h"
 #include "TdmMainBase.h"
 #include "TestSupport.h"
+#include "TfmContact.h"
 #include "TfmMainNorvoABook.h"
 #include "TfmNorvoABook.h"
-#include "TfmNoteEditorPlaceholder.h"
 
 namespace {
 
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, OpeningTheSameNoteTwiceBringsTheFirstEditorForward) {
     Trigger("actOpen");
     QList<QWidget*> editors = NoteWindows();
     ASSERT_EQ(editors.size(), 1);
-    auto* editor = dynamic_cast<TfmNoteEditorPlaceholder*>(editors.first());
+    auto* editor = dynamic_cast<TfmContact*>(editors.first());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->NoteKey(), alpha);
     EXPECT_EQ(editor->Title(), QStringLiteral("Alpha"));
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, WindowMenuListsWindowsNewestFirstAboveTheMainWindow) {
     form->OpenNoteEditor(alpha);
     form->OpenNoteEditor(report);
     EXPECT_EQ(WindowMenu(),
-              QStringList({QStringLiteral("Report for March Note"), QStringLiteral("Alpha Note"),
+              QStringList({QStringLiteral("Report for March - [ Note]"), QStringLiteral("Alpha - [ Note]"),
                            QStringLiteral("---"), QStringLiteral("Norvo Note Manager - Main window")}));
 
     // The check image follows the active window.
@@ -289,13 +289,13 @@ TEST_F(MainWindowTest, WindowMenuListsWindowsNewestFirstAboveTheMainWindow) {
                 m << a->text();
         return m;
     };
-    auto* alphaEditor = qobject_cast<TfmNoteEditorPlaceholder*>(NoteWindows().value(0));
+    auto* alphaEditor = qobject_cast<TfmContact*>(NoteWindows().value(0));
     for (QWidget* e : NoteWindows())
         if (dynamic_cast<INoteWindow*>(e)->NoteKey() == alpha)
-            alphaEditor = qobject_cast<TfmNoteEditorPlaceholder*>(e);
+            alphaEditor = qobject_cast<TfmContact*>(e);
     ASSERT_NE(alphaEditor, nullptr);
     form->MarkActiveWindow(alphaEditor->WindowID());
-    EXPECT_EQ(marked(), QStringList({QStringLiteral("Alpha Note")}));
+    EXPECT_EQ(marked(), QStringList({QStringLiteral("Alpha - [ Note]")}));
     form->MarkActiveWindow(w->MainWindowID());
     EXPECT_EQ(marked(), QStringList({QStringLiteral("Norvo Note Manager - Main window")}));
 
@@ -305,7 +305,7 @@ TEST_F(MainWindowTest, WindowMenuListsWindowsNewestFirstAboveTheMainWindow) {
     EXPECT_TRUE(alphaEditor->isVisible());
     alphaEditor->close();
     Settle();
-    EXPECT_EQ(WindowMenu(), QStringList({QStringLiteral("Report for March Note"), QStringLiteral("---"),
+    EXPECT_EQ(WindowMenu(), QStringList({QStringLiteral("Report for March - [ Note]"), QStringLiteral("---"),
                                          QStringLiteral("Norvo Note Manager - Main window")}));
 }
 

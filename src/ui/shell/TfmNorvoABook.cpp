@@ -18,9 +18,9 @@
 #include "TShellOpen.h"
 #include "TdmMainBase.h"
 #include "TfmAlarmTrey.h"
+#include "TfmContact.h"
 #include "TfmGlobalException.h"
 #include "TfmMainNorvoABook.h"
-#include "TfmNoteEditorPlaceholder.h"
 #include "TfmPreview.h"
 #include "TfmSchedule.h"
 
@@ -57,7 +57,15 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     TrayOptions = TTrayOptions::Read();
 
     NoteEditorFactory = [](TfmNorvoABook& form, qint64 key) -> QWidget* {
-        return new TfmNoteEditorPlaceholder(form, key);
+        auto* editor = new TfmContact(form);
+        try {
+            editor->OpenNote(key);
+        } catch (...) {
+            delete editor;
+            throw;
+        }
+        editor->StartEditing();
+        return editor;
     };
     ShowErrorDialog = [this](const QString& message) {
         TfmGlobalException::Execute(message, DialogEnvironment(),
