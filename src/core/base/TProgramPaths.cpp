@@ -27,11 +27,21 @@ bool CanWriteIn(const QString& folder) {
 TProgramPaths TProgramPaths::Compute(const QString& executableDir) {
     TProgramPaths p;
     p.ProgramFolder = WithSlash(executableDir);
-    if (!QFileInfo(p.ProgramFolder + QStringLiteral("Data.~nnm")).isFile())
-        p.ProgramFolder = WithSlash(QStringLiteral(NORVO_DATA_INSTALL_DIR));
+    if (!QFileInfo(p.ProgramFolder + QStringLiteral("Data.~nnm")).isFile()) {
+        // Installed: the data folder beside bin/, wherever the tree was unpacked; then the prefix
+        // the program was built for.
+        const QString besideBin = WithSlash(executableDir + QStringLiteral("/../share/norvo-note"));
+        p.ProgramFolder = QFileInfo(besideBin + QStringLiteral("Data.~nnm")).isFile()
+                              ? besideBin
+                              : WithSlash(QStringLiteral(NORVO_DATA_INSTALL_DIR));
+    }
 
+    // An installed program keeps the user's files in the user's folders even where it could
+    // write into its shared data folder (as root); only a copy running from its own folder keeps
+    // them beside itself.
+    const bool installed = p.ProgramFolder != WithSlash(executableDir);
     p.UserFolder = p.ProgramFolder;
-    if (!CanWriteIn(p.ProgramFolder)) {
+    if (installed || !CanWriteIn(p.ProgramFolder)) {
         const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(data);
         p.UserFolder = WithSlash(data);

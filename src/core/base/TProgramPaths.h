@@ -14,8 +14,10 @@ struct TProgramPaths {
     QString DefaultSoundFile; // sound file played when a reminder names none
 
     // The resource folder is executableDir when it holds Data.~nnm (running from the build tree),
-    // otherwise the installed data folder. The user folder is the resource folder when it is
-    // writable, otherwise the user's data folder. Creates the language and sound folders.
+    // otherwise the installed data folder: executableDir/../share/norvo-note when it holds the
+    // template (an unpacked or relocated install), else the one of the build's prefix. The user
+    // folder is executableDir when the program runs from there and can write in it, otherwise the
+    // user's data folder. Creates the language and sound folders.
     static TProgramPaths Compute(const QString& executableDir);
     // Everything in one folder (tests, the command line).
     static TProgramPaths InFolder(const QString& folder, const QString& templatePath);
