@@ -180,7 +180,7 @@ TfmContact::TfmContact(TfmNorvoABook& form) : QWidget(nullptr), form_(form) {
     connect(idle, &QTimer::timeout, this, &TfmContact::UpdateActions);
     idle->start();
     UpdateActions();
-    resize(600, 520);
+    resize(700, 520);
 }
 
 TfmContact::~TfmContact() {
@@ -333,7 +333,7 @@ void TfmContact::CreateTextPage(QWidget* page) {
     cmbFont_ = new QFontComboBox(tbtFormatText_);
     cmbFont_->setObjectName(QStringLiteral("cmbFont"));
     cmbFont_->setCompleter(nullptr);
-    cmbFont_->setMinimumContentsLength(12);
+    cmbFont_->setMinimumContentsLength(9);
     cmbFontSize_ = new QComboBox(tbtFormatText_);
     cmbFontSize_->setObjectName(QStringLiteral("cmbFontSize"));
     cmbFontSize_->setEditable(true);
