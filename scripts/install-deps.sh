@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   fonts-dejavu-core
+  python3-icalendar desktop-file-utils appstream dpkg-dev
   clang libclang-rt-14-dev
 )
 

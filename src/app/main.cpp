@@ -1,15 +1,58 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
 
 #include "TInstanceChecker.h"
 #include "TNorvoApplication.h"
 #include "TOptions.h"
 #include "TProgramPaths.h"
+#include "TStartCommandLine.h"
 #include "TTerminationSignals.h"
+#include "TdmMainBase.h"
 #include "TfmMainNorvoABook.h"
 #include "TfmNorvoABook.h"
 
+namespace {
+
+QStringList RawArguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// A note book named by a later start: opened as the Open command opens one, once the note
+// editors of the current one have closed (an editor left open would save into the new book).
+void OpenHandedOverFile(TfmNorvoABook& form, const QString& file) {
+    TdmMainBase* dataModule = form.DataModule();
+    if (dataModule == nullptr || !form.CloseAllNoteEditors())
+        return;
+    qCInfo(lcInstance) << "opening a note book handed over";
+    form.MainWindow()->RunBaseCommand([dataModule, &file] { dataModule->OpenBaseFile(file); });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Version and help need neither a display nor the running copy.
+    const TStartCommandLine command = TStartCommandLine::Parse(RawArguments(argc, argv), QDir::currentPath());
+    switch (command.action) {
+        case TStartCommandLine::ShowVersion:
+            std::fputs(TStartCommandLine::VersionText().toLocal8Bit().constData(), stdout);
+            return 0;
+        case TStartCommandLine::ShowHelp:
+            std::fputs(TStartCommandLine::HelpText().toLocal8Bit().constData(), stdout);
+            return 0;
+        case TStartCommandLine::WrongUsage:
+            std::fprintf(stderr, "norvo-note: %s\n\n%s", command.Error.toLocal8Bit().constData(),
+                         TStartCommandLine::HelpText().toLocal8Bit().constData());
+            return 2;
+        case TStartCommandLine::Run:
+            break;
+    }
+
     // Only one copy runs per user. The checker lives until the process ends: its lock is the
     // registration. Whatever goes wrong here, this copy starts as if it were the first.
     auto* checker = new TInstanceChecker(TfmNorvoABook::InstanceName());
@@ -20,12 +63,13 @@ int main(int argc, char** argv) {
         firstCopy = true;
     }
     if (!firstCopy) {
-        // Hand over to the running copy and end before any window or setting is touched.
+        // Hand over to the running copy (with the note book to open, if one was named) and end
+        // before any window or setting is touched.
         bool handedOver = true;
         {
             QCoreApplication core(argc, argv);
             try {
-                checker->PostData(TfmNorvoABook::HandOverText());
+                checker->PostData(TStartCommandLine::HandOverData(TfmNorvoABook::HandOverText(), command.File));
             } catch (...) {
                 handedOver = false;
             }
@@ -39,6 +83,7 @@ int main(int argc, char** argv) {
     // The user data folder follows these names; the settings name them itself (TOptions).
     QCoreApplication::setOrganizationName(QLatin1String(TOptions::kOrganization));
     QCoreApplication::setApplicationName(QLatin1String(TOptions::kApplication));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NORVO_VERSION_FULL));
     QGuiApplication::setDesktopFileName(QStringLiteral("norvo-note"));
     // Closing the main window ends the program, not the last window to close.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -49,7 +94,14 @@ int main(int argc, char** argv) {
     }
 
     TfmNorvoABook form(TProgramPaths::Compute(QCoreApplication::applicationDirPath()));
-    QObject::connect(checker, &TInstanceChecker::DataReceived, &form, &TfmNorvoABook::HandOverReceived);
+    QObject::connect(checker, &TInstanceChecker::DataReceived, &form, [&form](const QString& text) {
+        QString file;
+        if (!TStartCommandLine::ParseHandOver(text, TfmNorvoABook::HandOverText(), &file))
+            return;
+        form.HandOverReceived(TfmNorvoABook::HandOverText());
+        if (!file.isEmpty())
+            OpenHandedOverFile(form, file);
+    });
     bool closed = false;
     QObject::connect(form.MainWindow(), &TfmMainNorvoABook::MainWindowClosed, &app, [&closed] {
         closed = true;
@@ -62,6 +114,10 @@ int main(int argc, char** argv) {
     });
     TTerminationSignals termination([&form] { form.MainWindow()->close(); });
 
+    // A note book named on the command line goes the way of the remembered one, so a missing
+    // or foreign file is reported as usual.
+    if (!command.File.isEmpty())
+        form.CurrentBaseName = command.File;
     form.CreateDataModule();
     // The window may have been closed while a start-up message was shown.
     if (closed)
