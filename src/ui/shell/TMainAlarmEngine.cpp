@@ -16,7 +16,8 @@ qint64 TMainAlarmEngine::DueNoteKey(int index) const {
 }
 
 bool TMainAlarmEngine::DueShowsWindow(int index) const {
-    return engine_.DueAt(index).ShowTaskWindow;
+    // The reminder options always store the tray message as the way to show a reminder.
+    return engine_.DueAt(index).ShowTrayWindow;
 }
 
 void TMainAlarmEngine::SetDeleted(TQuery& query, qint64 noteKey, quint8 recordType, bool deleted) {

@@ -502,6 +502,34 @@ class AlarmTreyEngineTest : public AlarmTreyTest {
     }
 };
 
+TEST_F(AlarmTreyEngineTest, AReminderSavedByTheOptionsWindowOpensItsPopupWhenDue) {
+    Start();
+    // As the reminder options store it: the tray message, and a task that begins now.
+    RAlarm a;
+    const QDateTime now = QDateTime::currentDateTime();
+    ResetAlarm(a, now);
+    a.KEYRECORD = qint32(report);
+    a.TYPERECORD = kRecordTypeNote;
+    a.Remind.REMIND = true;
+    a.Remind.SOUND = false;
+    a.Remind.VISUALIZETASKWINDOW = false;
+    a.Remind.VISUALIZETREYWINDOW = true;
+    a.DATEBEGINEMPTY = false;
+    a.TIMEBEGINEMPTY = false;
+    TQuery q(Db());
+    TAlarmTransfer::SaveAlarm(q, a);
+    w->StopAlarmEngine();
+    w->StartAlarmEngine();
+    Settle();
+    QList<TfmAlarmTrey*> open = Popups();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first()->NoteKey(), report);
+    EXPECT_EQ(open.first()->windowTitle(), QStringLiteral("Alarm [Report]"));
+    open.first()->close();
+    Settle();
+    EXPECT_TRUE(Popups().isEmpty());
+}
+
 TEST_F(AlarmTreyEngineTest, CloseStoresTheRemindAgainChoiceTheCloseBoxDoesNot) {
     Start();
     ASSERT_NE(w->AlarmEngine(), nullptr);
