@@ -24,7 +24,7 @@ namespace {
 
 // How often long work shows its status and lets the window repaint: often enough to look live,
 // rarely enough that repainting costs little beside the work.
-constexpr qint64 kProgressIntervalMs = 40;
+constexpr qint64 kProgressIntervalMs = 100;
 
 QFrame* Line() {
     auto* line = new QFrame;
@@ -166,6 +166,8 @@ void TMasterDialog::SetBusy(bool busy) {
     if (busy == busy_)
         return;
     busy_ = busy;
+    // Cancel would be refused anyway; greyed out it says so.
+    btnCancel_->setEnabled(!busy);
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         progressClock_.invalidate();

@@ -132,7 +132,8 @@ TfmInport::TfmInport(IExchangeHost& host, QWidget* parent)
     sgFields_ = new QTableWidget(3, 2, fieldsPage);
     sgFields_->setObjectName(QStringLiteral("sgFields"));
     sgFields_->verticalHeader()->hide();
-    sgFields_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    sgFields_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    sgFields_->setColumnWidth(0, 140);
     sgFields_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     sgFields_->setSelectionMode(QAbstractItemView::NoSelection);
     sgFields_->verticalHeader()->setDefaultSectionSize(30);
