@@ -47,7 +47,7 @@ QString FolderOf(const QString& file) {
 }
 
 // A new empty file "tempbase<hex>.tmp" in folder, created exclusively. It takes the permissions
-// of the file it will replace (when there is one), otherwise the usual ones for a new file.
+// of the file it will replace (when there is one); a new note book is its owner's alone.
 QString NewTempFile(const QString& folder, const QString& willReplace) {
     if (!QFileInfo(folder).isDir())
         Fail(QStringLiteral("no such folder: ") + folder);
@@ -59,7 +59,7 @@ QString NewTempFile(const QString& folder, const QString& willReplace) {
             QDir(folder).filePath(QStringLiteral("tempbase%1.tmp")
                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         const int fd =
-            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

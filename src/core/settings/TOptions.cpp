@@ -1,5 +1,8 @@
 #include "TOptions.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 #include <algorithm>
@@ -7,9 +10,26 @@
 
 namespace {
 
+// The settings name the user's note books and files, so the file is the user's alone. QSettings
+// keeps the mode of the file it rewrites; the file is made owner-only before it first writes.
+void KeepOwnerOnly(const QString& path) {
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QFile file(path);
+        (void)file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly);
+        return;
+    }
+    if ((info.permissions() & ~kOwnerOnly).toInt() != 0)
+        QFile::setPermissions(path, kOwnerOnly);
+}
+
 QSettings* Store() {
     auto* s = new QSettings(QSettings::IniFormat, QSettings::UserScope,
                             QLatin1String(TOptions::kOrganization), QLatin1String(TOptions::kApplication));
+    KeepOwnerOnly(s->fileName());
     // Settings are the current user's alone: no organization-wide or system-wide values leak in.
     s->setFallbacksEnabled(false);
     return s;
