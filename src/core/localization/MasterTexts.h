@@ -34,6 +34,8 @@ inline constexpr QStringView Export_Str_66 = u"Specified data are exported...";
 inline constexpr QStringView Export_Str_7 = u"The ending of work the master.";
 inline constexpr QStringView Export_Str_77 = u"For end work the master press button \"Ready\".";
 inline constexpr QStringView lbCreateFileExport = u"Create file of the following type:";
+// The export master's second file type (section "ExportType_").
+inline constexpr QStringView ExportType2_Calendar = u"Calendar to-do list (iCalendar)";
 inline constexpr QStringView lbSaveExportedFileAs = u"Save exported file as:";
 
 // Import master.

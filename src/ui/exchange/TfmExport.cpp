@@ -18,11 +18,13 @@
 #include "MasterTexts.h"
 #include "TExchangeError.h"
 #include "TExportToCSV.h"
+#include "TExportToICS.h"
 #include "TQuery.h"
 
 namespace {
 constexpr int kHelpContext = 2104;
-const QString kExtension = QStringLiteral("csv");
+// The file types in list order: delimited text, then calendar to-dos.
+const QString kExtensions[] = {QStringLiteral("csv"), QStringLiteral("ics")};
 }  // namespace
 
 TfmExport::TfmExport(IExchangeHost& host, QWidget* parent)
@@ -42,6 +44,9 @@ TfmExport::TfmExport(IExchangeHost& host, QWidget* parent)
     cxFileType_->setObjectName(QStringLiteral("cxFileType"));
     cxFileType_->addItem(QString());
     cxFileType_->item(0)->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    // Calendar programs take the dated notes as to-dos.
+    cxFileType_->addItem(QString());
+    cxFileType_->item(CalendarType)->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     cxFileType_->setCurrentRow(0);
     auto* typeLayout = new QVBoxLayout(typePage);
     typeLayout->setContentsMargins(0, 0, 0, 0);
@@ -89,17 +94,22 @@ void TfmExport::ApplyLanguage() {
     cxFileType_->item(0)->setText(Texts().Text(MasterTexts::TypeSection.toString(),
                                                QStringLiteral("ExportType1_TextFile"),
                                                ExchangeTexts::ExportType1_TextFile.toString()));
+    cxFileType_->item(CalendarType)
+        ->setText(Texts().Text(MasterTexts::TypeSection.toString(), QStringLiteral("ExportType2_Calendar"),
+                               MasterTexts::ExportType2_Calendar.toString()));
     ApplyMasterTexts();
 }
 
 QString TfmExport::FileFilter() const {
-    return cxFileType_->item(0)->text() + QStringLiteral(" (*.") + kExtension + QLatin1Char(')');
+    const int type = std::max(0, cxFileType_->currentRow());
+    return cxFileType_->item(type)->text() + QStringLiteral(" (*.") + kExtensions[type] + QLatin1Char(')');
 }
 
 QString TfmExport::WithExtension(const QString& name) const {
-    if (cxFileType_->currentRow() != 0 || name.isEmpty())
+    if (name.isEmpty())
         return name;
-    return TExportToCSV::WithDefaultExtension(name);
+    return cxFileType_->currentRow() == CalendarType ? TExportToICS::WithDefaultExtension(name)
+                                                     : TExportToCSV::WithDefaultExtension(name);
 }
 
 void TfmExport::UpdateNextOnFilePage() {
@@ -176,8 +186,12 @@ void TfmExport::RunExport(const QString& fileName) {
         query->Close();
         StartAnimation(animation_, std::max(total, 1));
         LetRepaint();
-        TExportToCSV exporter(Texts(), host_.Locale(), this);
-        exporter.ExportNotes(*query, fileName);
+        if (cxFileType_->currentRow() == CalendarType) {
+            exported_ = TExportToICS().ExportNotes(*query, fileName);
+        } else {
+            TExportToCSV exporter(Texts(), host_.Locale(), this);
+            exporter.ExportNotes(*query, fileName);
+        }
         stStatusText_->setText(lastTitle_);
         animation_->setValue(exported_);
     } catch (const std::exception& e) {

@@ -19,6 +19,8 @@ class TfmExport : public TMasterDialog, public IExportProgress {
     Q_OBJECT
   public:
     enum PageIndex { FileTypePage, FileNamePage, ProgressPageIndex, EndPageIndex };
+    // The rows of the file type list.
+    enum FileType { TextFileType, CalendarType };
 
     explicit TfmExport(IExchangeHost& host, QWidget* parent = nullptr);
 

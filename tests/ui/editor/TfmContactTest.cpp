@@ -557,6 +557,41 @@ TEST_F(TfmContactTest, ASaveOfANoteWhoseRowVanishedIsReportedAndTheWindowKeepsIt
     EXPECT_TRUE(Editors().isEmpty());
 }
 
+TEST_F(TfmContactTest, AFailureWritingTheReminderLeavesTheNoteAsItWasAndTellsNobody) {
+    TfmContact* e = Open(plain);
+    ASSERT_NE(e, nullptr);
+    const QString titleBefore = NoteColumn(plain, "TITLE");
+    e->EditAlarm = [](RAlarm& alarm) {
+        alarm.Remind.REMIND = true;
+        return true;
+    };
+    Click(e, "btnRemind");
+    TypeTitle(e, QStringLiteral("Changed"));
+    // The note row is written first; the reminder row after it fails.
+    Db().Execute(QStringLiteral("CREATE TRIGGER no_alarm BEFORE INSERT ON TBALARM BEGIN "
+                                "SELECT RAISE(ABORT, 'disk says no'); END;"));
+    engine->calls.clear();
+    Apply(e);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("disk says no")));
+    EXPECT_TRUE(Editors().contains(e));
+    EXPECT_TRUE(e->IsModified());
+    EXPECT_EQ(NoteColumn(plain, "TITLE"), titleBefore);
+    EXPECT_EQ(Number(QStringLiteral("SELECT REMIND FROM TBNOTE WHERE KEY=%1;").arg(plain)), 0);
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM TBALARM WHERE KEYRECORD=%1;").arg(plain)), 0);
+    EXPECT_TRUE(engine->calls.empty());
+    EXPECT_FALSE(Db().InTransaction());
+
+    // Once the fault is gone the same window saves everything.
+    Db().Execute(QStringLiteral("DROP TRIGGER no_alarm;"));
+    Apply(e);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(NoteColumn(plain, "TITLE"), QStringLiteral("Changed"));
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM TBALARM WHERE KEYRECORD=%1;").arg(plain)), 1);
+    EXPECT_FALSE(e->IsModified());
+    Click(e, "btnCancel");
+}
+
 TEST_F(TfmContactTest, TheTitleKeeps200CharactersAlsoWhenPasted) {
     TfmContact* e = Open(-1);
     ASSERT_NE(e, nullptr);

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "DayNumbers.h"
 #include "IAlarmEngine.h"
 #include "SqlLiterals.h"
 #include "TDataSource_Tree.h"
@@ -238,6 +239,35 @@ TEST_F(ExchangeMastersTest, ExportFileNameGetsCsvOnlyWithoutExtensionTypedOrBrow
     Child<QToolButton>(master.get(), "btnF1Browse")->click();
     EXPECT_EQ(Child<QLineEdit>(master.get(), "edF1")->text(), Path(QStringLiteral("browsed.csv")));
     EXPECT_EQ(filter, QStringLiteral("Text file with dividers points (*.csv)"));
+}
+
+TEST_F(ExchangeMastersTest, CalendarExportWritesTheDatedNotesAsToDosUnderTheIcsExtension) {
+    Db().Execute(QStringLiteral("UPDATE TBNOTE SET DATE_=%1,DATEEMPTY=FALSE WHERE TITLE='Report';")
+                     .arg(SqlLiterals::Date(DayNumbers::FromDate(QDate(2026, 3, 14)))));
+    auto master = Open<TfmExport>();
+    auto* types = Child<QListWidget>(master.get(), "cxFileType");
+    ASSERT_EQ(types->count(), 2);
+    types->setCurrentRow(TfmExport::CalendarType);
+    Next(master.get());
+    QString filter;
+    master->ChooseFileName = [&](const QString&, const QString& f) {
+        filter = f;
+        return Path(QStringLiteral("plan"));
+    };
+    Child<QToolButton>(master.get(), "btnF1Browse")->click();
+    EXPECT_EQ(filter, QStringLiteral("Calendar to-do list (iCalendar) (*.ics)"));
+    EXPECT_EQ(Child<QLineEdit>(master.get(), "edF1")->text(), Path(QStringLiteral("plan.ics")));
+    Next(master.get());
+
+    EXPECT_EQ(master->CurrentPage(), TfmExport::EndPageIndex);
+    EXPECT_TRUE(errors.isEmpty());
+    const QString ics = QString::fromUtf8(TestSupport::ReadAll(Path(QStringLiteral("plan.ics"))));
+    EXPECT_TRUE(ics.startsWith(QStringLiteral("BEGIN:VCALENDAR\r\n")));
+    EXPECT_EQ(ics.count(QStringLiteral("BEGIN:VTODO")), 1);  // only the dated note
+    EXPECT_TRUE(ics.contains(QStringLiteral("SUMMARY:Report\r\n")));
+    EXPECT_TRUE(ics.contains(QStringLiteral("UID:{G-Report}\r\n")));
+    EXPECT_TRUE(ics.contains(QStringLiteral("20260314")));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("plan.csv"))));
 }
 
 TEST_F(ExchangeMastersTest, ExportOverAnExistingFileAsksAndNoKeepsFileAndPage) {
