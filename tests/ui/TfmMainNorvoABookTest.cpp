@@ -4,15 +4,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTest>
 #include <vector>
 
 #include "TOptions.h"
 #include "TProgramPaths.h"
 #include "TdmMainBase.h"
 #include "TestSupport.h"
+#include "TfmContact.h"
 #include "TfmMainNorvoABook.h"
 #include "TfmNorvoABook.h"
 
@@ -271,3 +275,43 @@ TEST_F(ShellTest, StartingToTheTrayShowsNoWindowWhereATrayExists) {
 }
 
 }  // namespace
+
+TEST_F(ShellTest, AnotherNoteBookOpensOnlyOnceTheNoteWindowsOfTheOpenOneAreClosed) {
+    auto form = Start();
+    const QString first = form->DataModule()->CurrentBaseName;
+    saveAnswers = {Path(QStringLiteral("second.nnm"))};
+    Trigger(*form, "actCreateBase");
+    const QString second = form->DataModule()->CurrentBaseName;
+    ASSERT_NE(second, first);
+
+    // A changed note of the second book, in an editor that keeps its changes when asked.
+    form->OpenNoteEditor(-1);
+    TfmContact* editor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<TfmContact*>(w))
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("edTitleNote")), QStringLiteral("Unsaved"));
+    ASSERT_TRUE(editor->IsModified());
+    QStringList asked;
+    editor->AskSaveChanges = [&asked](const QString& text) {
+        asked << text;
+        return QMessageBox::Cancel;
+    };
+    openAnswers = {first};
+    Trigger(*form, "actOpenBase");
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(form->DataModule()->CurrentBaseName, second);  // the switch stopped
+    EXPECT_TRUE(editor->isVisible());
+
+    // Declining to save closes the editor, and only then the other note book opens.
+    QPointer<TfmContact> closing = editor;
+    editor->AskSaveChanges = [](const QString&) { return QMessageBox::No; };
+    openAnswers = {first};
+    Trigger(*form, "actOpenBase");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->DataModule()->CurrentBaseName, first);
+    EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+    EXPECT_FALSE(form->FindNoteEditor(-1, false));
+}
+

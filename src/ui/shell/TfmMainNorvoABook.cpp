@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -27,6 +28,7 @@
 
 #include "CoreUtils.h"
 #include "IAlarmEngine.h"
+#include "INoteWindow.h"
 #include "TDataSource_ListView.h"
 #include "TDataSource_Tree.h"
 #include "TDbError.h"
@@ -837,7 +839,7 @@ void TfmMainNorvoABook::CreateBase() {
         return;
     const QString name = ChooseSaveName(WithoutEllipsis(actCreateBase->text()),
                                         QDir(BaseFolder()).filePath(TdmMainBase::NewBaseFileName()));
-    if (name.isEmpty())
+    if (name.isEmpty() || !CloseNoteWindows())
         return;
     RunBaseCommand([this, &name] { dataModule_->CreateBase(name); });
 }
@@ -846,9 +848,26 @@ void TfmMainNorvoABook::OpenBase() {
     if (!dataModule_)
         return;
     const QString name = ChooseOpenName(WithoutEllipsis(actOpenBase->text()), BaseFolder());
-    if (name.isEmpty())
+    if (name.isEmpty() || !CloseNoteWindows())
         return;
     RunBaseCommand([this, &name] { dataModule_->OpenBaseFile(name); });
+}
+
+bool TfmMainNorvoABook::CloseNoteWindows() {
+    // Editors and pop-ups hold keys of the open note book: left open, they would write into the
+    // next one. Each editor asks about its changes; one that is kept open stops the switch.
+    if (!applicationForm_.CloseAllNoteEditors())
+        return false;
+    QList<QPointer<QWidget>> popups;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* note = dynamic_cast<INoteWindow*>(w);
+        if (note != nullptr && note->NoteWindowKind() == INoteWindow::Kind::ReminderPopup)
+            popups << w;
+    }
+    for (const QPointer<QWidget>& w : popups)
+        if (w)
+            w->close();
+    return true;
 }
 
 void TfmMainNorvoABook::SaveAsBase() {

@@ -203,6 +203,9 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     void DeleteNoteOfReminder(int recordType, qint64 key);
     void NotifyAlarmsForNotes(const QStringList& keys, bool toRecycleBin);
     void NotifyAlarmsForNote(qint64 key, qint64 folder);
+    // Closes the note editors (each asks about its changes) and the reminder pop-ups before
+    // another note book replaces the open one; false when an editor stays open.
+    bool CloseNoteWindows();
     void PrintDocument();
     void PreviewDocument();
 
