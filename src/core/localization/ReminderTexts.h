@@ -69,6 +69,9 @@ inline constexpr QStringView cbDayOfMonth = u"Day of month";
 inline constexpr QStringView cbDaysUntilTheEndOfTheMonth = u"Days until the end of the month";
 inline constexpr QStringView cbAfter = u"After";
 inline constexpr QStringView cbBefore = u"Before";
+// The next firings of the recurrence being edited.
+inline constexpr QStringView lbNextOccurrences = u"Next occurrences:";
+inline constexpr QStringView NEXTOCCURRENCESNONE_CONST = u"None";
 
 // Expiration page.
 inline constexpr QStringView cbExpirationUse = u"Use";

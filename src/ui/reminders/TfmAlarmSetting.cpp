@@ -13,15 +13,20 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "BuildAlarmSummary.h"
 #include "CoreUtils.h"
@@ -31,6 +36,7 @@
 #include "TActionText.h"
 #include "TLanguageTextSource.h"
 #include "TProgramRunner.h"
+#include "TRecurrencePreview.h"
 #include "TReminderSound.h"
 #include "TfmActionSetting.h"
 
@@ -43,6 +49,11 @@ enum ActionColumn { clTitle, clActiveAction, clFileName, clArguments, clStartIn,
 
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
+
+// The main window asks the reminder engine every three seconds; the list shows the ticks at which
+// it would fire. A change of the recurrence is shown once the user pauses this long.
+constexpr qint64 kReminderTickMs = 3000;
+constexpr int kNextOccurrencesDelayMs = 100;
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -64,6 +75,40 @@ QComboBox* List(const char* name, const std::array<QStringView, N>& items, QWidg
         c->addItem(item.toString());
     c->setCurrentIndex(0);
     return c;
+}
+
+int NextOccurrenceRowHeight(const QListWidget& list) {
+    return list.fontMetrics().height() + 2;
+}
+
+// The locale's short time, with seconds only when asked for.
+QString OccurrenceTimeFormat(const QLocale& locale, bool seconds) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    if (!seconds)
+        format.remove(QRegularExpression(QStringLiteral("[:.]ss")));
+    else if (!format.contains(QLatin1Char('s')))
+        format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
+    return format;
+}
+
+// Weekday, date and time in the user's locale.
+QString OccurrenceText(const QLocale& locale, const QDateTime& t, const QString& timeFormat) {
+    return locale.toString(t.date(), QStringLiteral("ddd")) + QStringLiteral(", ") +
+           locale.toString(t.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
+           locale.toString(t.time(), timeFormat);
+}
+
+// A column of the list: as wide as the widest moment of the locale (every weekday in every month,
+// with seconds) and a gap, so the columns keep their places whatever the moments are.
+QSize OccurrenceCell(const QListWidget& list, const QLocale& locale) {
+    const QString format = OccurrenceTimeFormat(locale, true);
+    int width = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day)
+            width =
+                std::max(width, list.fontMetrics().horizontalAdvance(OccurrenceText(
+                                    locale, QDateTime(QDate(2028, month, day), QTime(23, 58, 58)), format)));
+    return QSize(width + 24, NextOccurrenceRowHeight(list));
 }
 
 QDateEdit* DateEdit(const char* name, QWidget* parent) {
@@ -109,6 +154,11 @@ QString Folder(const QString& path) {
 TfmAlarmSetting::TfmAlarmSetting(const TDialogEnvironment& env, QWidget* parent)
     : TNorvoDialog(env, 3202, parent) {
     setObjectName(QStringLiteral("fmAlarmSetting"));
+    createdAt_ = QDateTime::currentDateTime();
+    Now = [] { return QDateTime::currentDateTime(); };
+    nextOccurrencesTimer_ = new QTimer(this);
+    nextOccurrencesTimer_->setSingleShot(true);
+    nextOccurrencesTimer_->setInterval(kNextOccurrencesDelayMs);
     ResetAlarm(alarm_, QDateTime::currentDateTime());
 
     pcAlarm_ = Named(new QTabWidget(this), "pcAlarm");
@@ -142,6 +192,7 @@ TfmAlarmSetting::TfmAlarmSetting(const TDialogEnvironment& env, QWidget* parent)
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(tsAlarmSummary_, &QPushButton::clicked, this, [this] { ShowSummary(); });
     ConnectRules();
+    connect(nextOccurrencesTimer_, &QTimer::timeout, this, [this] { UpdateNextOccurrences(); });
 
     // FormCreate: the texts, then every rule on the controls' initial state.
     ApplyLanguage();
@@ -156,6 +207,7 @@ TfmAlarmSetting::TfmAlarmSetting(const TDialogEnvironment& env, QWidget* parent)
     rbOnceClick();
     cbWeekOfTheMonthClick();
     FillSoundList();
+    UpdateNextOccurrences();
 
     // Enter and Esc reach the window before any control.
     installEventFilter(this);
@@ -483,9 +535,24 @@ QWidget* TfmAlarmSetting::CreateRepetitionPage() {
     }
     pcRepetition_->addWidget(Named(new QWidget, "tsNotRepetition"));
 
+    lbNextOccurrences_ = Named(new QLabel(page), "lbNextOccurrences");
+    lvNextOccurrences_ = Named(new QListWidget(page), "lvNextOccurrences");
+    lbNextOccurrences_->setBuddy(lvNextOccurrences_);
+    // Two columns of five: the ten moments fit without scrolling below the tallest page.
+    lvNextOccurrences_->setFlow(QListView::TopToBottom);
+    lvNextOccurrences_->setWrapping(true);
+    lvNextOccurrences_->setResizeMode(QListView::Adjust);
+    lvNextOccurrences_->setSelectionMode(QAbstractItemView::NoSelection);
+    lvNextOccurrences_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lvNextOccurrences_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lvNextOccurrences_->setFixedHeight(5 * NextOccurrenceRowHeight(*lvNextOccurrences_) +
+                                       2 * lvNextOccurrences_->frameWidth() + 4);
+
     auto* right = new QVBoxLayout;
     right->addWidget(start);
     right->addWidget(pcRepetition_, 1);
+    right->addWidget(lbNextOccurrences_);
+    right->addWidget(lvNextOccurrences_);
     auto* l = new QHBoxLayout(page);
     l->addWidget(gbRepetition_);
     l->addLayout(right, 1);
@@ -591,6 +658,18 @@ void TfmAlarmSetting::ConnectRules() {
     connect(cbExpirationUse_, &QCheckBox::toggled, this, [this] { cbExpirationUseClick(); });
     connect(btnPlaySound_, &QPushButton::clicked, this, [this] { btnPlaySoundClick(); });
     connect(btnOpenSoundFile_, &QPushButton::clicked, this, [this] { btnOpenSoundFileClick(); });
+
+    // Every control of the recurrence page refreshes the next occurrences after a pause.
+    QWidget* page = pcRepetition_->parentWidget();
+    const auto later = [this] { nextOccurrencesTimer_->start(); };
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+        connect(b, &QAbstractButton::toggled, this, later);
+    for (QSpinBox* b : page->findChildren<QSpinBox*>())
+        connect(b, &QSpinBox::valueChanged, this, later);
+    for (QComboBox* b : page->findChildren<QComboBox*>())
+        connect(b, &QComboBox::currentIndexChanged, this, later);
+    for (QDateTimeEdit* b : page->findChildren<QDateTimeEdit*>())
+        connect(b, &QDateTimeEdit::dateTimeChanged, this, later);
 }
 
 void TfmAlarmSetting::ShowPage(const QString& tabName) {
@@ -799,6 +878,47 @@ void TfmAlarmSetting::ShowRecord(const RAlarm& alarm) {
     rbOnceClick();
     cbWeekOfTheMonthClick();
     cbExpirationUseClick();
+    UpdateNextOccurrences();
+}
+
+void TfmAlarmSetting::UpdateNextOccurrences() {
+    nextOccurrencesTimer_->stop();
+    RAlarm record = alarm_;
+    ReadControls(record);
+    const QDateTime now = Now ? Now() : QDateTime::currentDateTime();
+    // Outside the program (a test, a tool) the window's own start stands for the program's.
+    const QDateTime programStart =
+        Environment().ProgramStart.isValid() ? Environment().ProgramStart : createdAt_;
+    TRecurrencePreview::TOptions options;
+    options.TickMs = kReminderTickMs;
+    const std::vector<double> moments = TRecurrencePreview::NextOccurrences(
+        record, DayNumbers::FromDateTime(now), DayNumbers::FromDateTime(programStart), kNextOccurrences,
+        options);
+
+    const QLocale locale;
+    const QSize cell = OccurrenceCell(*lvNextOccurrences_, locale);
+    lvNextOccurrences_->setGridSize(cell);
+    lvNextOccurrences_->setMinimumWidth(2 * cell.width() + 2 * lvNextOccurrences_->frameWidth() + 4);
+    lvNextOccurrences_->clear();
+    if (moments.empty()) {
+        auto* none = new QListWidgetItem(
+            Caption(QStringLiteral("NEXTOCCURRENCESNONE_CONST"), T::NEXTOCCURRENCESNONE_CONST),
+            lvNextOccurrences_);
+        none->setFlags(Qt::ItemIsEnabled);
+        return;
+    }
+    // Seconds only matter when firings follow each other within a minute.
+    bool seconds = false;
+    for (size_t i = 1; i < moments.size(); ++i)
+        if (moments[i] - moments[i - 1] < 1.0 / 1440.0)
+            seconds = true;
+    const QString timeFormat = OccurrenceTimeFormat(locale, seconds);
+    for (double m : moments) {
+        const QDateTime t = DayNumbers::ToDateTime(m);
+        auto* item = new QListWidgetItem(OccurrenceText(locale, t, timeFormat), lvNextOccurrences_);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setToolTip(locale.toString(t, QLocale::LongFormat));
+    }
 }
 
 void TfmAlarmSetting::ReadControls(RAlarm& record) const {
@@ -1237,6 +1357,7 @@ void TfmAlarmSetting::ApplyLanguage() {
     caption(cbDaysUntilTheEndOfTheMonth_, T::cbDaysUntilTheEndOfTheMonth);
     caption(cbAfter_, T::cbAfter);
     caption(cbBefore_, T::cbBefore);
+    caption(lbNextOccurrences_, T::lbNextOccurrences);
 
     caption(cbExpirationUse_, T::cbExpirationUse);
     const QStringView groups[3] = {T::gbOnceAlarmHasUsedOrExpired, T::gbIfTaskHasExpired,
@@ -1281,4 +1402,6 @@ void TfmAlarmSetting::ApplyLanguage() {
          T::cbRepetiotionSettingBeginTask_T);
     list(cbMonth_, QStringLiteral("cbMonthCB_T"), T::cbMonthCB_T);
     list(cbMonth_1_, QStringLiteral("cbMonthCB_T"), T::cbMonthCB_T);
+    // "None" is a text of the language.
+    UpdateNextOccurrences();
 }

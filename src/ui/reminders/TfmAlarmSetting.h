@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
@@ -18,12 +19,14 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 class QTimeEdit;
+class QTimer;
 class QTreeWidget;
 
 // The reminder options of one note: whether and when to remind, the remind-again interval, the
@@ -73,6 +76,15 @@ class TfmAlarmSetting : public TNorvoDialog {
     // are used until these are set. Neither is owned.
     void SetSoundPlayer(ISoundPlayer* player) { soundPlayer_ = player; }
     void SetProgramRunner(IProgramRunner* runner) { runner_ = runner; }
+
+    // ---- next occurrences ----
+    // The recurrence page lists the next moments the reminder engine would fire the recurrence
+    // being edited, counted from the clock below; a change of a recurrence control refreshes it
+    // after a short pause, this does it at once.
+    void UpdateNextOccurrences();
+    static constexpr int kNextOccurrences = 10;
+    // The clock the list counts from; tests replace it.
+    std::function<QDateTime()> Now;
 
     Q_INVOKABLE void ApplyLanguage() override;
 
@@ -205,6 +217,10 @@ class TfmAlarmSetting : public TNorvoDialog {
     QRadioButton* cbBefore_ = nullptr;
     QButtonGroup* regularGroup_ = nullptr;
     QComboBox* cbRepetiotionSettingBeginTask_ = nullptr;
+    QLabel* lbNextOccurrences_ = nullptr;
+    QListWidget* lvNextOccurrences_ = nullptr;
+    QTimer* nextOccurrencesTimer_ = nullptr;
+    QDateTime createdAt_;
 
     // Expiration page.
     QCheckBox* cbExpirationUse_ = nullptr;

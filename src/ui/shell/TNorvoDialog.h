@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -16,6 +17,7 @@ struct TDialogEnvironment {
     QString LanguageFile;                // the current language file (texts read at run time)
     QString SoundFolder;                 // where the user's reminder sounds are listed from
     QString DefaultSoundFile;            // the shipped default reminder sound
+    QDateTime ProgramStart;              // the program's start; invalid: the dialog's own
 };
 
 // A modal dialog of the program: texts from the language file, F1 for help at its context

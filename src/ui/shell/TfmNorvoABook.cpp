@@ -356,6 +356,7 @@ TDialogEnvironment TfmNorvoABook::DialogEnvironment() const {
     environment.LanguageFile = LanguageFile;
     environment.SoundFolder = paths_.SoundFolder;
     environment.DefaultSoundFile = paths_.DefaultSoundFile;
+    environment.ProgramStart = StartTime;
     return environment;
 }
 
