@@ -22,8 +22,10 @@ class TRecurrencePreview {
         // How far past `from` to look.
         double HorizonDays = 5 * 365.25;
         // At most this many occurrence tests: a recurrence counted in minutes that never fires
-        // would otherwise be tested once a minute over the whole horizon.
-        qint64 MaxChecks = 200000;
+        // would otherwise be tested once a minute over the whole horizon. One that fires does so
+        // at least every 1000 minutes (the largest count the window offers), so ten of them need
+        // far fewer.
+        qint64 MaxChecks = 50000;
     };
 
     // Up to `count` firing moments (day numbers, ascending) of the reminder's recurrence from
