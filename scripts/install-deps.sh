@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev
-  libqt6svg6 libqt6multimedia6 qt6-qpa-plugins
+  libqt6svg6 libqt6multimedia6 qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev

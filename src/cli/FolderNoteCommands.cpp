@@ -15,6 +15,7 @@
 #include "DayNumbers.h"
 #include "RAlarm.h"
 #include "SqlLiterals.h"
+#include "TBuiltinTexts.h"
 #include "TDataSource_Table.h"
 #include "TDataSource_Tree.h"
 #include "TDbConnection.h"
@@ -29,10 +30,10 @@ namespace NorvoCli {
 
 namespace {
 
-// The built-in English captions of the two fixed folders (ALLCONTACT_CONST, BIN_CONST); the names
-// stored in the folder table are never shown.
-const QString kAllNotesCaption = QStringLiteral("All notes");
-const QString kBinCaption = QStringLiteral("Recycle Bin");
+// The built-in English captions of the two fixed folders; the names stored in the folder table are
+// never shown.
+const QString kAllNotesCaption = TBuiltinTexts::ALLCONTACT_CONST.toString();
+const QString kBinCaption = TBuiltinTexts::BIN_CONST.toString();
 
 // The note editor takes at most this many characters of title.
 constexpr int kMaxTitleLength = 200;

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include "TBuiltinTexts.h"
+
 // The built-in English texts of the dialogs, used when the language file lacks an entry. Each
 // constant is named by its language section (entry "Caption").
 namespace DialogTexts {
@@ -10,8 +12,8 @@ inline constexpr QStringView btnOK = u"OK";
 inline constexpr QStringView btnCancel = u"Cancel";
 
 // Special folders as the folder trees show them.
-inline constexpr QStringView ALLCONTACT_CONST = u"All notes";
-inline constexpr QStringView BIN_CONST = u"Recycle Bin";
+inline constexpr QStringView ALLCONTACT_CONST = TBuiltinTexts::ALLCONTACT_CONST;
+inline constexpr QStringView BIN_CONST = TBuiltinTexts::BIN_CONST;
 
 // Folder dialogs. Both folder choices read fmSelectFolder for their caption.
 inline constexpr QStringView fmSelectFolder = u"Select folder";
@@ -26,8 +28,8 @@ inline constexpr QStringView lbSelectFolder_MoveRecord = u"Please select folder 
 inline constexpr QStringView fmVisibleFields = u"Fields list";
 inline constexpr QStringView tbiSelectAllVisibleFields = u"Select all";
 inline constexpr QStringView tbiUnSelectAllVisibleFields = u"Un select all";
-inline constexpr QStringView COMPLETE_CONST_ST = u"Complete";
-inline constexpr QStringView REMIND_CONST_ST = u"Remind";
+inline constexpr QStringView COMPLETE_CONST_ST = TBuiltinTexts::COMPLETE_CONST_ST;
+inline constexpr QStringView REMIND_CONST_ST = TBuiltinTexts::REMIND_CONST_ST;
 
 // Options.
 inline constexpr QStringView fmOptions = u"Options";

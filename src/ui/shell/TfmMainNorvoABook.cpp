@@ -32,7 +32,9 @@
 #include "TDataSource_ListView.h"
 #include "TDataSource_Tree.h"
 #include "TDbError.h"
-#include "TLanguageFile.h"
+#include "MainWindowTexts.h"
+#include "NoteCodeTexts.h"
+#include "TLanguageList.h"
 #include "TMainIcons.h"
 #include "TOptions.h"
 #include "TfmNorvoABook.h"
@@ -138,15 +140,8 @@ QString TfmMainNorvoABook::Text(const QString& section, const QString& builtin) 
     return applicationForm_.Texts().Text(section, QStringLiteral("Caption"), builtin);
 }
 
-QString TfmMainNorvoABook::FormatMessage(const char* name, QStringView builtin,
-                                         const QStringList& args) const {
-    const QString format = Text(QLatin1String(name), builtin.toString());
-    try {
-        return CoreUtils::FormatText(format, args);
-    } catch (const TFormatError&) {
-        // A broken text of a language file must not take the status bar down with it.
-        return CoreUtils::FormatText(builtin.toString(), args);
-    }
+QString TfmMainNorvoABook::FormatMessage(const char* name, const QStringList& args) const {
+    return programTexts_.Format(QString::fromLatin1(name), args);
 }
 
 // ---- actions, menus, toolbar, tray ----
@@ -162,47 +157,47 @@ QAction* TfmMainNorvoABook::AddAction(const char* name, const QString& caption, 
 void TfmMainNorvoABook::CreateActions() {
     using TMainIcons::Command;
     actCreateBase =
-        AddAction("actCreateBase", QStringLiteral("Create new note book"), Command(Glyph::CreateBase));
-    actOpenBase = AddAction("actOpenBase", QStringLiteral("Open note book"), Command(Glyph::OpenBase));
+        AddAction("actCreateBase", QString(), Command(Glyph::CreateBase));
+    actOpenBase = AddAction("actOpenBase", QString(), Command(Glyph::OpenBase));
     actSaveAsBase =
-        AddAction("actSaveAsBase", QStringLiteral("Save note book as..."), Command(Glyph::SaveAsBase));
-    actPackBase = AddAction("actPackBase", QStringLiteral("Compress note book..."), Command(Glyph::PackBase));
-    actCreateNote = AddAction("actCreateNote", QStringLiteral("Create Note..."), Command(Glyph::CreateNote));
+        AddAction("actSaveAsBase", QString(), Command(Glyph::SaveAsBase));
+    actPackBase = AddAction("actPackBase", QString(), Command(Glyph::PackBase));
+    actCreateNote = AddAction("actCreateNote", QString(), Command(Glyph::CreateNote));
     actCreateNote->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_Insert)});
     actCreateFolder =
-        AddAction("actCreateFolder", QStringLiteral("Create Folder..."), Command(Glyph::CreateFolder));
-    actOpen = AddAction("actOpen", QStringLiteral("Open"), Command(Glyph::Open));
-    actImport = AddAction("actImport", QStringLiteral("Import..."), Command(Glyph::Import));
-    actExport = AddAction("actExport", QStringLiteral("Export..."), Command(Glyph::Export));
-    actSynchronization = AddAction("actSynchronization", QStringLiteral("Synchronization..."),
+        AddAction("actCreateFolder", QString(), Command(Glyph::CreateFolder));
+    actOpen = AddAction("actOpen", QString(), Command(Glyph::Open));
+    actImport = AddAction("actImport", QString(), Command(Glyph::Import));
+    actExport = AddAction("actExport", QString(), Command(Glyph::Export));
+    actSynchronization = AddAction("actSynchronization", QString(),
                                    Command(Glyph::Synchronization));
-    actPreview = AddAction("actPreview", QStringLiteral("Preview"), Command(Glyph::Preview));
-    actPrint = AddAction("actPrint", QStringLiteral("Print..."), Command(Glyph::Print));
+    actPreview = AddAction("actPreview", QString(), Command(Glyph::Preview));
+    actPrint = AddAction("actPrint", QString(), Command(Glyph::Print));
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    actExit = AddAction("actExit", QStringLiteral("Exit"), Command(Glyph::Exit));
+    actExit = AddAction("actExit", QString(), Command(Glyph::Exit));
 
-    actUndo = AddAction("actUndo", QStringLiteral("Undo"), Command(Glyph::Undo));
+    actUndo = AddAction("actUndo", QString(), Command(Glyph::Undo));
     actUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     actUndo->setVisible(false);  // no command is bound
-    actRedo = AddAction("actRedo", QStringLiteral("Redo"), Command(Glyph::Redo));
+    actRedo = AddAction("actRedo", QString(), Command(Glyph::Redo));
     actRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     actRedo->setVisible(false);
-    actCut = AddAction("actCut", QStringLiteral("Cut"), Command(Glyph::Cut));
+    actCut = AddAction("actCut", QString(), Command(Glyph::Cut));
     actCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    actCopy = AddAction("actCopy", QStringLiteral("Copy"), Command(Glyph::Copy));
+    actCopy = AddAction("actCopy", QString(), Command(Glyph::Copy));
     actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    actPaste = AddAction("actPaste", QStringLiteral("Paste"), Command(Glyph::Paste));
+    actPaste = AddAction("actPaste", QString(), Command(Glyph::Paste));
     actPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    actDelete = AddAction("actDelete", QStringLiteral("Delete"), Command(Glyph::Delete));
+    actDelete = AddAction("actDelete", QString(), Command(Glyph::Delete));
     actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    actSelectAll = AddAction("actSelectAll", QStringLiteral("Select All"), Command(Glyph::SelectAll));
+    actSelectAll = AddAction("actSelectAll", QString(), Command(Glyph::SelectAll));
     actSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    actFind = AddAction("actFind", QStringLiteral("Find..."), Command(Glyph::Find));
+    actFind = AddAction("actFind", QString(), Command(Glyph::Find));
     actFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 
-    actToolBar = AddAction("actToolBar", QStringLiteral("Tools Panel"));
-    actStatusBar = AddAction("actStatusBar", QStringLiteral("Status Bar"));
-    actFolders = AddAction("actFolders", QStringLiteral("Folders"), Command(Glyph::Folders));
+    actToolBar = AddAction("actToolBar", QString());
+    actStatusBar = AddAction("actStatusBar", QString());
+    actFolders = AddAction("actFolders", QString(), Command(Glyph::Folders));
     for (QAction* a : {actToolBar, actStatusBar, actFolders}) {
         a->setCheckable(true);
         a->setChecked(true);
@@ -210,11 +205,11 @@ void TfmMainNorvoABook::CreateActions() {
 
     viewGroup_ = new QActionGroup(this);
     viewGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    actIcon = AddAction("actIcon", QStringLiteral("Icon"), Command(Glyph::ViewIcon));
-    actSmallIcon = AddAction("actSmallIcon", QStringLiteral("Small Icon"), Command(Glyph::ViewSmallIcon));
-    actList = AddAction("actList", QStringLiteral("List"), Command(Glyph::ViewList));
-    actTable = AddAction("actTable", QStringLiteral("Table"), Command(Glyph::ViewTable));
-    actCards = AddAction("actCards", QStringLiteral("Cards"), Command(Glyph::ViewCards));
+    actIcon = AddAction("actIcon", QString(), Command(Glyph::ViewIcon));
+    actSmallIcon = AddAction("actSmallIcon", QString(), Command(Glyph::ViewSmallIcon));
+    actList = AddAction("actList", QString(), Command(Glyph::ViewList));
+    actTable = AddAction("actTable", QString(), Command(Glyph::ViewTable));
+    actCards = AddAction("actCards", QString(), Command(Glyph::ViewCards));
     for (QAction* a : {actIcon, actSmallIcon, actList, actTable, actCards}) {
         a->setCheckable(true);
         viewGroup_->addAction(a);
@@ -223,18 +218,18 @@ void TfmMainNorvoABook::CreateActions() {
     // Cards stay reachable only through the remembered settings.
     actCards->setVisible(false);
 
-    actUpdate = AddAction("actUpdate", QStringLiteral("Update"), Command(Glyph::Update));
+    actUpdate = AddAction("actUpdate", QString(), Command(Glyph::Update));
     actUpdate->setShortcut(QKeySequence(Qt::Key_F5));
-    actFieldsList = AddAction("actFieldsList", QStringLiteral("Fields list..."), Command(Glyph::FieldsList));
+    actFieldsList = AddAction("actFieldsList", QString(), Command(Glyph::FieldsList));
 
     sortGroup_ = new QActionGroup(this);
     sortGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    actTitle = AddAction("actTitle", QStringLiteral("Title"));
-    actCompleted = AddAction("actCompleted", QStringLiteral("Completed"));
-    actPriority = AddAction("actPriority", QStringLiteral("Priority"));
-    actColor = AddAction("actColor", QStringLiteral("Color"));
-    actDate = AddAction("actDate", QStringLiteral("Date"));
-    actTime = AddAction("actTime", QStringLiteral("Time"));
+    actTitle = AddAction("actTitle", QString());
+    actCompleted = AddAction("actCompleted", QString());
+    actPriority = AddAction("actPriority", QString());
+    actColor = AddAction("actColor", QString());
+    actDate = AddAction("actDate", QString());
+    actTime = AddAction("actTime", QString());
     sortActions_ = {actTitle, actCompleted, actPriority, actColor, actDate, actTime};
     for (QAction* a : sortActions_) {
         a->setCheckable(true);
@@ -243,8 +238,8 @@ void TfmMainNorvoABook::CreateActions() {
     actTitle->setChecked(true);
     directionGroup_ = new QActionGroup(this);
     directionGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    actIncrease = AddAction("actIncrease", QStringLiteral("Increase"), Command(Glyph::SortIncrease));
-    actDecrease = AddAction("actDecrease", QStringLiteral("Decrease"), Command(Glyph::SortDecrease));
+    actIncrease = AddAction("actIncrease", QString(), Command(Glyph::SortIncrease));
+    actDecrease = AddAction("actDecrease", QString(), Command(Glyph::SortDecrease));
     for (QAction* a : {actIncrease, actDecrease}) {
         a->setCheckable(true);
         directionGroup_->addAction(a);
@@ -252,21 +247,20 @@ void TfmMainNorvoABook::CreateActions() {
     actIncrease->setChecked(true);
 
     actShowComplete =
-        AddAction("actShowComplete", QStringLiteral("Show completed"), Command(Glyph::ShowComplete));
+        AddAction("actShowComplete", QString(), Command(Glyph::ShowComplete));
     actShowComplete->setCheckable(true);
     actShowComplete->setChecked(true);
     actShowSchedule =
-        AddAction("actShowSchedule", QStringLiteral("Show notes for today"), Command(Glyph::ShowSchedule));
-    actOptions = AddAction("actOptions", QStringLiteral("Options"), Command(Glyph::Options));
-    actOpenMainWindow = AddAction("actOpenMainWindow", QStringLiteral("Open"));
+        AddAction("actShowSchedule", QString(), Command(Glyph::ShowSchedule));
+    actOptions = AddAction("actOptions", QString(), Command(Glyph::Options));
+    actOpenMainWindow = AddAction("actOpenMainWindow", QString());
 
     colorGroup_ = new QActionGroup(this);
     colorGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const char* colorNames[] = {"actRed",  "actOrange", "actYellow", "actGreen",
                                 "actBlue", "actViolet", "actWhite"};
-    const char* colorCaptions[] = {"Red", "Orange", "Yellow", "Green", "Blue", "Violet", "White"};
     for (int i = 0; i < 7; ++i) {
-        QAction* a = AddAction(colorNames[i], QLatin1String(colorCaptions[i]), TMainIcons::Note(i));
+        QAction* a = AddAction(colorNames[i], QString(), TMainIcons::Note(i));
         a->setCheckable(true);
         colorGroup_->addAction(a);
         colorActions_[size_t(i)] = a;
@@ -279,22 +273,22 @@ void TfmMainNorvoABook::CreateActions() {
     actViolet = colorActions_[5];
     actWhite = colorActions_[6];
 
-    actDeleteFolder = AddAction("actDeleteFolder", QStringLiteral("Delete"), Command(Glyph::Delete));
-    actRenameFolder = AddAction("actRenameFolder", QStringLiteral("Rename..."));
-    actOpenFolder = AddAction("actOpenFolder", QStringLiteral("Open"));
-    actFindAsFolder = AddAction("actFindAsFolder", QStringLiteral("Find"));
-    actProperties_toolbar = AddAction("actProperties_toolbar", QStringLiteral("Properties"));
-    actFind_toolbar = AddAction("actFind_toolbar", QStringLiteral("Find"), Command(Glyph::Find));
+    actDeleteFolder = AddAction("actDeleteFolder", QString(), Command(Glyph::Delete));
+    actRenameFolder = AddAction("actRenameFolder", QString());
+    actOpenFolder = AddAction("actOpenFolder", QString());
+    actFindAsFolder = AddAction("actFindAsFolder", QString());
+    actProperties_toolbar = AddAction("actProperties_toolbar", QString());
+    actFind_toolbar = AddAction("actFind_toolbar", QString(), Command(Glyph::Find));
 
-    actHelp = AddAction("actHelp", QStringLiteral("Help"), Command(Glyph::Help));
+    actHelp = AddAction("actHelp", QString(), Command(Glyph::Help));
     actHelp->setShortcut(QKeySequence(Qt::Key_F1));
     actZentrikSoftwareCompanySite =
-        AddAction("actZentrikSoftwareCompanySite", QStringLiteral("Zentrik Software Company site"),
+        AddAction("actZentrikSoftwareCompanySite", QString(),
                   Command(Glyph::Site));
     actNorvoAddressBookSite =
-        AddAction("actNorvoAddressBookSite", QStringLiteral("Norvo Note Manager site"), Command(Glyph::Site));
-    actSupport = AddAction("actSupport", QStringLiteral("Support..."), Command(Glyph::Support));
-    actAbout = AddAction("actAbout", QStringLiteral("About"), Command(Glyph::About));
+        AddAction("actNorvoAddressBookSite", QString(), Command(Glyph::Site));
+    actSupport = AddAction("actSupport", QString(), Command(Glyph::Support));
+    actAbout = AddAction("actAbout", QString(), Command(Glyph::About));
 }
 
 void TfmMainNorvoABook::CreateMenus() {
@@ -438,30 +432,35 @@ void TfmMainNorvoABook::FillLanguageMenu() {
     tbxLanguage_->clear();
     delete languageGroup_;
     languageGroup_ = new QActionGroup(this);
-    const QDir folder(applicationForm_.Paths().LanguageFolder);
-    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable,
-                                                     QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files) {
-        const TLanguageFile language(file.absoluteFilePath());
-        const QString name =
-            language.Read(QStringLiteral("LNG"), QStringLiteral("LanguageName"), QString()).trimmed();
-        if (name.isEmpty())
-            continue;  // not a language file
-        QAction* item = tbxLanguage_->addAction(name);
+    // No entry is checked while the language in use is none of the files listed.
+    languageGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const TProgramPaths& paths = applicationForm_.Paths();
+    const QList<RLanguageEntry> languages =
+        TLanguageList::Find({paths.LanguageFolder, paths.ProgramFolder + QStringLiteral("lng/")});
+    for (const RLanguageEntry& language : languages) {
+        QAction* item = tbxLanguage_->addAction(language.Name);
         item->setCheckable(true);
-        item->setData(file.absoluteFilePath());
-        item->setToolTip(file.absoluteFilePath());
+        item->setData(language.Path);
+        item->setToolTip(language.Path);
+        item->setStatusTip(language.Path);
         languageGroup_->addAction(item);
-        if (QFileInfo(applicationForm_.LanguageFile) == file)
-            item->setChecked(true);
-        connect(item, &QAction::triggered, this, [this, item] {
-            const QString path = item->data().toString();
-            if (QFileInfo(path).isFile() && path.trimmed() != applicationForm_.LanguageFile.trimmed())
-                applicationForm_.SetLanguage(path);
-            item->setChecked(true);
-        });
+        connect(item, &QAction::triggered, this, [this, item] { SetNewLanguageMenuItemClick(item); });
     }
+    CheckLanguageMenuItem();
     tbxLanguage_->setEnabled(!tbxLanguage_->isEmpty());
+}
+
+void TfmMainNorvoABook::SetNewLanguageMenuItemClick(QAction* item) {
+    const QString path = item->data().toString();
+    if (QFileInfo(path).isFile() && path.trimmed() != applicationForm_.LanguageFile)
+        applicationForm_.SetLanguage(path);
+    // The check follows the language in use, also when the click changed nothing.
+    CheckLanguageMenuItem();
+}
+
+void TfmMainNorvoABook::CheckLanguageMenuItem() {
+    for (QAction* item : languageGroup_->actions())
+        item->setChecked(item->data().toString() == applicationForm_.LanguageFile);
 }
 
 void TfmMainNorvoABook::ConnectWindowActions() {
@@ -528,83 +527,33 @@ void TfmMainNorvoABook::ConnectWindowActions() {
 }
 
 void TfmMainNorvoABook::ApplyLanguage() {
-    const auto caption = [this](QObject* o, const QString& builtin) {
-        return Text(o->objectName(), builtin);
-    };
-    tbFile_->setTitle(caption(tbFile_, QStringLiteral("&File")));
-    tbEdit_->setTitle(caption(tbEdit_, QStringLiteral("&Edit")));
-    tbView_->setTitle(caption(tbView_, QStringLiteral("&View")));
-    tbiSort_->setTitle(caption(tbiSort_, QStringLiteral("Sort")));
-    tbxService_->setTitle(caption(tbxService_, QStringLiteral("&Service")));
-    tbxLanguage_->setTitle(caption(tbxLanguage_, QStringLiteral("Language")));
-    applicationForm_.WindowsListMenu()->setTitle(Text(QStringLiteral("tbWindow"), QStringLiteral("&Window")));
-    tbHelp_->setTitle(caption(tbHelp_, QStringLiteral("&Help")));
-    tbiCreate_->setTitle(caption(tbiCreate_, QStringLiteral("Create")));
-    tbxColor_->setTitle(caption(tbxColor_, QStringLiteral("Color")));
+    programTexts_.Read(applicationForm_.Texts());
+    for (const MainWindowTexts::TCaption& m : MainWindowTexts::kMenus) {
+        const QString section = m.Section.toString();
+        QMenu* menu = section == QLatin1String("tbWindow") ? applicationForm_.WindowsListMenu()
+                                                           : findChild<QMenu*>(section);
+        if (menu != nullptr)
+            menu->setTitle(Text(section, m.Builtin.toString()));
+    }
     tbxColor_->setIcon(TMainIcons::Note(2));
 
-    static const QHash<QString, QString> builtins = {
-        {QStringLiteral("actCreateBase"), QStringLiteral("Create new note book")},
-        {QStringLiteral("actOpenBase"), QStringLiteral("Open note book")},
-        {QStringLiteral("actSaveAsBase"), QStringLiteral("Save note book as...")},
-        {QStringLiteral("actPackBase"), QStringLiteral("Compress note book...")},
-        {QStringLiteral("actCreateNote"), QStringLiteral("Create Note...")},
-        {QStringLiteral("actCreateFolder"), QStringLiteral("Create Folder...")},
-        {QStringLiteral("actOpen"), QStringLiteral("Open")},
-        {QStringLiteral("actImport"), QStringLiteral("Import...")},
-        {QStringLiteral("actExport"), QStringLiteral("Export...")},
-        {QStringLiteral("actSynchronization"), QStringLiteral("Synchronization...")},
-        {QStringLiteral("actPreview"), QStringLiteral("Preview")},
-        {QStringLiteral("actPrint"), QStringLiteral("Print...")},
-        {QStringLiteral("actExit"), QStringLiteral("Exit")},
-        {QStringLiteral("actUndo"), QStringLiteral("Undo")},
-        {QStringLiteral("actRedo"), QStringLiteral("Redo")},
-        {QStringLiteral("actCut"), QStringLiteral("Cut")},
-        {QStringLiteral("actCopy"), QStringLiteral("Copy")},
-        {QStringLiteral("actPaste"), QStringLiteral("Paste")},
-        {QStringLiteral("actDelete"), QStringLiteral("Delete")},
-        {QStringLiteral("actSelectAll"), QStringLiteral("Select All")},
-        {QStringLiteral("actFind"), QStringLiteral("Find...")},
-        {QStringLiteral("actStatusBar"), QStringLiteral("Status Bar")},
-        {QStringLiteral("actFolders"), QStringLiteral("Folders")},
-        {QStringLiteral("actIcon"), QStringLiteral("Icon")},
-        {QStringLiteral("actSmallIcon"), QStringLiteral("Small Icon")},
-        {QStringLiteral("actList"), QStringLiteral("List")},
-        {QStringLiteral("actTable"), QStringLiteral("Table")},
-        {QStringLiteral("actCards"), QStringLiteral("Cards")},
-        {QStringLiteral("actUpdate"), QStringLiteral("Update")},
-        {QStringLiteral("actFieldsList"), QStringLiteral("Fields list...")},
-        {QStringLiteral("actTitle"), QStringLiteral("Title")},
-        {QStringLiteral("actCompleted"), QStringLiteral("Completed")},
-        {QStringLiteral("actPriority"), QStringLiteral("Priority")},
-        {QStringLiteral("actColor"), QStringLiteral("Color")},
-        {QStringLiteral("actDate"), QStringLiteral("Date")},
-        {QStringLiteral("actTime"), QStringLiteral("Time")},
-        {QStringLiteral("actIncrease"), QStringLiteral("Increase")},
-        {QStringLiteral("actDecrease"), QStringLiteral("Decrease")},
-        {QStringLiteral("actShowComplete"), QStringLiteral("Show completed")},
-        {QStringLiteral("actShowSchedule"), QStringLiteral("Show notes for today")},
-        {QStringLiteral("actOptions"), QStringLiteral("Options")},
-        {QStringLiteral("actOpenMainWindow"), QStringLiteral("Open")},
-        {QStringLiteral("actDeleteFolder"), QStringLiteral("Delete")},
-        {QStringLiteral("actRenameFolder"), QStringLiteral("Rename...")},
-        {QStringLiteral("actOpenFolder"), QStringLiteral("Open")},
-        {QStringLiteral("actFindAsFolder"), QStringLiteral("Find")},
-        {QStringLiteral("actProperties_toolbar"), QStringLiteral("Properties")},
-        {QStringLiteral("actFind_toolbar"), QStringLiteral("Find")},
-        {QStringLiteral("actHelp"), QStringLiteral("Help")},
-        {QStringLiteral("actZentrikSoftwareCompanySite"), QStringLiteral("Zentrik Software Company site")},
-        {QStringLiteral("actNorvoAddressBookSite"), QStringLiteral("Norvo Note Manager site")},
-        {QStringLiteral("actSupport"), QStringLiteral("Support...")},
-        {QStringLiteral("actAbout"), QStringLiteral("About")},
-    };
-    for (QAction* a : actions()) {
-        const auto found = builtins.constFind(a->objectName());
-        if (found != builtins.constEnd())
-            a->setText(Text(a->objectName(), *found));
+    priorityTexts_.clear();
+    colorTexts_.clear();
+    for (int i = 0; i < NoteCodeTexts::kCodeCount; ++i) {
+        priorityTexts_.append(NoteCodeTexts::GetPriorityText(&applicationForm_.Texts(), i));
+        colorTexts_.append(NoteCodeTexts::GetColorText(&applicationForm_.Texts(), i));
     }
-    // The tool panel action is read from its own section.
-    actToolBar->setText(Text(QStringLiteral("actToolsPanel"), QStringLiteral("Tools Panel")));
+    columnCaptions_.clear();
+    for (size_t i = 0; i < std::size(MainWindowTexts::kColumns); ++i)
+        columnCaptions_.insert(MainWindowTexts::kColumns[i].Section.toString(),
+                               Text(MainWindowTexts::kColumnSections[i].Builtin.toString(),
+                                    MainWindowTexts::kColumns[i].Builtin.toString()));
+
+    for (const MainWindowTexts::TCaption& c : MainWindowTexts::kActions)
+        if (QAction* a = findChild<QAction*>(c.Section.toString(), Qt::FindDirectChildrenOnly))
+            a->setText(Text(c.Section.toString(), c.Builtin.toString()));
+    actToolBar->setText(Text(MainWindowTexts::actToolsPanelSection.toString(),
+                             MainWindowTexts::actToolsPanel.toString()));
     for (int i = 0; i < 7; ++i)
         colorActions_[size_t(i)]->setText(GetColorText(i));
     // Toolbar buttons show the caption without the trailing dots.
@@ -612,9 +561,10 @@ void TfmMainNorvoABook::ApplyLanguage() {
         a->setIconText(WithoutEllipsis(a->text()));
     actCreateNote->setIconText(WithoutEllipsis(actCreateNote->text()));
 
-    lbName_->setText(Text(QStringLiteral("lbName"), QStringLiteral("Enter or choose from the list:")));
-    btnFind_->setText(Text(QStringLiteral("btnFind"), QStringLiteral("Find")));
-    btnClearFindResult_->setText(Text(QStringLiteral("btnClearFindResult"), QStringLiteral("Clear")));
+    lbName_->setText(Text(QStringLiteral("lbName"), MainWindowTexts::lbName.toString()));
+    btnFind_->setText(Text(QStringLiteral("btnFind"), MainWindowTexts::btnFind.toString()));
+    btnClearFindResult_->setText(
+        Text(QStringLiteral("btnClearFindResult"), MainWindowTexts::btnClearFindResult.toString()));
 
     // Column and card-row captions, and the names of priorities and colours.
     for (TNoteTableModel* model :

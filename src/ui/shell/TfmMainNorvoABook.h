@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QHash>
 #include <QMessageBox>
 #include <QSet>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include "TDataSource_Card.h"
 #include "TDataSource_Table.h"
 #include "TFolderTree.h"
+#include "TProgramTexts.h"
 #include "TdmMainBase.h"
 
 class IAlarmEngine;
@@ -244,7 +246,12 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     void CreateCentralArea();  // _Views
     void CreateFindBar();      // _FindStatus
     void CreateStatusBar();    // _FindStatus
+    // The Language menu: every language file of the user's and the shipped language folder.
     void FillLanguageMenu();
+    // A Language entry was clicked: its file becomes the language unless it already is.
+    void SetNewLanguageMenuItemClick(QAction* item);
+    // Checks the entry of the language in use (none when it is not listed).
+    void CheckLanguageMenuItem();
     void ConnectWindowActions();
     QString BaseFolder() const;
     QMessageBox::StandardButton Box(QMessageBox::Icon icon, const QString& text,
@@ -252,7 +259,8 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     bool HasTray() const;
     void ScheduleActionUpdate();
     QString Text(const QString& section, const QString& builtin) const;
-    QString FormatMessage(const char* name, QStringView builtin, const QStringList& args) const;
+    // A program-wide message of the current language formatted with the arguments.
+    QString FormatMessage(const char* name, const QStringList& args) const;
 
     void CreateBase();
     void OpenBase();
@@ -350,6 +358,12 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     QActionGroup* directionGroup_ = nullptr;
     QActionGroup* colorGroup_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
+    // What the language routine stores for later use: the program-wide messages, the column
+    // captions by column name, and the names of the priority and colour codes.
+    TProgramTexts programTexts_;
+    QHash<QString, QString> columnCaptions_;
+    QStringList priorityTexts_;
+    QStringList colorTexts_;
 
     // actions, by their component names
     QAction* actCreateBase = nullptr;

@@ -224,7 +224,7 @@ void TfmMainNorvoABook::ConnectCommands() {
         if (SelectedFolderItem() == nullptr)
             return;
         if (!AskYesNo(
-                Text(QStringLiteral("DELETERECORDST_CONST"), QStringLiteral("You really want to remove?"))))
+                programTexts_.Get(u"DELETERECORDST_CONST")))
             return;
         const qint64 folder = SelectedFolderKey();
         RunGuarded([this, folder] { MoveOrDeleteSelection(folder, true); });
@@ -351,7 +351,7 @@ void TfmMainNorvoABook::ConnectCommands() {
         if (key == RecycleBinKey() || key == AllNotesKey())
             return;
         if (!AskYesNo(
-                Text(QStringLiteral("DELETERECORDST_CONST"), QStringLiteral("You really want to remove?"))))
+                programTexts_.Get(u"DELETERECORDST_CONST")))
             return;
         RunGuarded([this, item, key] {
             TFolderNode* node = folderTree_.FindByKey(key);

@@ -111,8 +111,7 @@ void TfmMainNorvoABook::Find() {
             source->FilterByTitle(text);
             if (page_ == Page::ListView)
                 ApplySort();
-            SetStatusText(FormatMessage("TOTALELEMENTS_CONST", u"Total records: %s",
-                                        {QString::number(source->RowCount())}));
+            SetStatusText(FormatMessage("TOTALELEMENTS_CONST", {QString::number(source->RowCount())}));
         }
     } catch (...) {
         finish();
@@ -186,7 +185,7 @@ void TfmMainNorvoABook::SetGauge(int value) {
 
 void TfmMainNorvoABook::ShowTotalRecords() {
     SetStatusText(
-        FormatMessage("TOTALELEMENTS_CONST", u"Total records: %s", {QString::number(RecordCount())}));
+        FormatMessage("TOTALELEMENTS_CONST", {QString::number(RecordCount())}));
 }
 
 void TfmMainNorvoABook::ShowLoadProgress(int current, int total, bool finished) {
@@ -196,8 +195,7 @@ void TfmMainNorvoABook::ShowLoadProgress(int current, int total, bool finished) 
         lastLoadPercent_ = -1;
         SetGauge(0);
         if (!findActive_)
-            SetStatusText(FormatMessage("LOADED_CONST", u"Is loaded %s records (%s %%)",
-                                        {QString::number(total), QStringLiteral("100")}));
+            SetStatusText(FormatMessage("LOADED_CONST", {QString::number(total), QStringLiteral("100")}));
         return;
     }
     if (total == 0)
@@ -209,8 +207,7 @@ void TfmMainNorvoABook::ShowLoadProgress(int current, int total, bool finished) 
         return;
     lastLoadPercent_ = p;
     if (!findActive_)
-        SetStatusText(FormatMessage("LOADED_CONST", u"Is loaded %s records (%s %%)",
-                                    {QString::number(current), QString::number(p)}));
+        SetStatusText(FormatMessage("LOADED_CONST", {QString::number(current), QString::number(p)}));
     SetGauge(p);
 }
 
@@ -230,8 +227,8 @@ void TfmMainNorvoABook::ShowPasteProgress(bool finished, int current, int mode, 
         return;
     lastPastePercent_ = p;
     const QStringList args = {QString::number(current), QString::number(total), QString::number(p)};
-    SetStatusText(mode == 1 ? FormatMessage("COPY_PASTE_CONST", u"Copied %s of %s (%s%%)...", args)
-                            : FormatMessage("CUT_PASTE_CONST", u"Moved %s of %s (%s%%)...", args));
+    SetStatusText(mode == 1 ? FormatMessage("COPY_PASTE_CONST", args)
+                            : FormatMessage("CUT_PASTE_CONST", args));
     SetGauge(p);
 }
 
@@ -250,7 +247,7 @@ void TfmMainNorvoABook::ShowPrintProgress(bool finished, int current, int total)
     if (p % 10 != 0 || p == lastPrintPercent_)
         return;
     lastPrintPercent_ = p;
-    SetStatusText(FormatMessage("PRINT_CONST", u"Prepare for printing %s of %s",
-                                {QString::number(current), QString::number(total), QString::number(p)}));
+    SetStatusText(
+        FormatMessage("PRINT_CONST", {QString::number(current), QString::number(total), QString::number(p)}));
     SetGauge(p);
 }

@@ -334,14 +334,7 @@ void TfmMainNorvoABook::AttachSource(TNoteListSource& source) {
     if (model == nullptr)
         return;
     // Card rows take the note editor's label texts; the table the same without the colon.
-    const QHash<QString, QString> captions = {
-        {QStringLiteral("cxTitle"), Text(QStringLiteral("lbTitleNote"), QStringLiteral("Title:"))},
-        {QStringLiteral("cxComplete"), Text(QStringLiteral("cxComplete"), QStringLiteral("Complete:"))},
-        {QStringLiteral("cxPriority"), Text(QStringLiteral("lbPriorityNote"), QStringLiteral("Priority:"))},
-        {QStringLiteral("cxColor"), Text(QStringLiteral("lbColorNote"), QStringLiteral("Color:"))},
-        {QStringLiteral("cxDate"), Text(QStringLiteral("lbDateNote"), QStringLiteral("Date:"))},
-        {QStringLiteral("cxTime"), Text(QStringLiteral("lbTimeNote"), QStringLiteral("Time:"))},
-    };
+    const QHash<QString, QString>& captions = columnCaptions_;
     for (int c = 0; c < model->columnCount(); ++c) {
         QString name = model->ColumnName(c);
         const bool table = name.endsWith(QLatin1String("_T"));
@@ -602,8 +595,8 @@ void TfmMainNorvoABook::SetSpecialFolderCaptions(QTreeWidget* tree,
                                                  const TDataSource_Tree& treeSource) const {
     if (tree == nullptr)
         return;
-    const QString bin = Text(QStringLiteral("BIN_CONST"), QStringLiteral("Recycle Bin"));
-    const QString all = Text(QStringLiteral("ALLCONTACT_CONST"), QStringLiteral("All notes"));
+    const QString bin = programTexts_.Get(u"BIN_CONST");
+    const QString all = programTexts_.Get(u"ALLCONTACT_CONST");
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         const qint64 key = (*it)->data(0, Qt::UserRole).toLongLong();
         if (key == treeSource.BinKey())
@@ -743,11 +736,11 @@ void TfmMainNorvoABook::ShowViewPopup(QAbstractItemView* view, const QPoint& pos
 }
 
 QString TfmMainNorvoABook::GetPriorityText(int index) const {
-    return NoteCodeTexts::GetPriorityText(&applicationForm_.Texts(), index);
+    return index >= 0 && index < priorityTexts_.size() ? priorityTexts_.at(index) : QString();
 }
 
 QString TfmMainNorvoABook::GetColorText(int index) const {
-    return NoteCodeTexts::GetColorText(&applicationForm_.Texts(), index);
+    return index >= 0 && index < colorTexts_.size() ? colorTexts_.at(index) : QString();
 }
 
 // ---- events of the parts ----

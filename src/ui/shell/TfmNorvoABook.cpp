@@ -10,6 +10,8 @@
 #include "ExchangeMasters.h"
 #include "INoteWindow.h"
 #include "IScheduleWindow.h"
+#include "MainWindowTexts.h"
+#include "TBuiltinTexts.h"
 #include "TInstanceChecker.h"
 #include "TMainAlarmEngine.h"
 #include "TMainIcons.h"
@@ -96,17 +98,23 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     QDir().mkpath(paths_.SoundFolder);
     CurrentBaseName = TOptions::ReadCurrentBaseName();
 
-    // The remembered language file counts only while it still exists.
+    // The remembered language file counts only while it still exists. Without a user copy of
+    // English the shipped one is the default, so its reminder sentences are there.
     LanguageFile = paths_.LanguageFolder + QStringLiteral("English.lng");
+    const QString shippedEnglish = paths_.ProgramFolder + QStringLiteral("lng/English.lng");
+    if (!QFileInfo(LanguageFile).isFile() && QFileInfo(shippedEnglish).isFile())
+        LanguageFile = shippedEnglish;
     const QString remembered = TOptions::ReadLanguageFile(LanguageFile);
     if (QFileInfo(remembered).isFile())
         LanguageFile = remembered;
     EditionText = QStringLiteral("English edition.");
     texts_.SetFile(LanguageFile);
+    qtTranslations_.Apply(LanguageFile);
 
     tbWindowsList_ = new QMenu();
     tbWindowsList_->setObjectName(QStringLiteral("tbWindowsList"));
-    tbWindowsList_->setTitle(texts_.Message(QStringLiteral("tbWindow"), QStringLiteral("&Window")));
+    tbWindowsList_->setTitle(
+        Texts().Message(QStringLiteral("tbWindow"), MainWindowTexts::tbWindow.toString()));
 
     SetTitles();
     mainWindow_ = std::make_unique<TfmMainNorvoABook>(*this);
@@ -143,7 +151,7 @@ TQuery* TfmNorvoABook::Query() const {
 void TfmNorvoABook::CreateDataModule() {
     if (dataModule_)
         return;
-    dataModule_ = std::make_unique<TdmMainBase>(paths_, *mainWindow_, texts_);
+    dataModule_ = std::make_unique<TdmMainBase>(paths_, *mainWindow_, Texts());
     mainWindow_->SetDataModule(dataModule_.get());
     dataModule_->CurrentBaseName = CurrentBaseName;
     mainWindow_->RunBaseCommand([this] { dataModule_->OpenBase(); });
@@ -219,8 +227,8 @@ void TfmNorvoABook::UpdateWindowCaption(const QString& id, const QString& captio
     if (item == nullptr)
         return;
     if (id == MainWindowID) {
-        const QString suffix =
-            texts_.Message(QStringLiteral("AddNameMainForm_BaseName"), QStringLiteral("- Main window"));
+        const QString suffix = Texts().Message(QStringLiteral("AddNameMainForm_BaseName"),
+                                               TBuiltinTexts::AddNameMainForm_BaseName.toString());
         item->setText(MenuText(ApplicationTitle() + QLatin1Char(' ') + suffix.trimmed()));
     } else {
         item->setText(MenuText(caption));
@@ -351,7 +359,7 @@ void TfmNorvoABook::OpenHelp(int context) {
 
 TDialogEnvironment TfmNorvoABook::DialogEnvironment() const {
     TDialogEnvironment environment;
-    environment.Texts = &texts_;
+    environment.Texts = &Texts();
     environment.HelpFile = paths_.HelpFile;
     environment.LanguageFile = LanguageFile;
     environment.SoundFolder = paths_.SoundFolder;
@@ -363,8 +371,10 @@ TDialogEnvironment TfmNorvoABook::DialogEnvironment() const {
 void TfmNorvoABook::SetLanguage(const QString& path) {
     LanguageFile = path;
     texts_.SetFile(path);
+    qtTranslations_.Apply(path);
     TOptions::WriteLanguageFile(path);
-    tbWindowsList_->setTitle(texts_.Message(QStringLiteral("tbWindow"), QStringLiteral("&Window")));
+    tbWindowsList_->setTitle(
+        Texts().Message(QStringLiteral("tbWindow"), MainWindowTexts::tbWindow.toString()));
     for (QWidget* w : ScreenForms()) {
         try {
             if (w->metaObject()->indexOfMethod("ApplyLanguage()") >= 0)

@@ -13,6 +13,7 @@
 #include "TLanguageTextSource.h"
 #include "TNorvoDialog.h"
 #include "TProgramPaths.h"
+#include "TQtTranslations.h"
 
 class IAlarmEngine;
 class QMenu;
@@ -75,7 +76,10 @@ class TfmNorvoABook : public QObject {
     // Cleared by a note editor that refuses to close during CloseAllNoteEditors.
     bool EditorsClosedFlag = true;
 
-    const ITextSource& Texts() const { return texts_; }
+    const ITextSource& Texts() const { return textsOverride_ != nullptr ? *textsOverride_ : texts_; }
+    // Reads every text of the windows through another source (a check records what they read);
+    // null: the current language file again.
+    void SetTextSource(const ITextSource* source) { textsOverride_ = source; }
     TfmMainNorvoABook* MainWindow() const { return mainWindow_.get(); }
     TdmMainBase* DataModule() const { return dataModule_.get(); }
     // The shared query of the open note book; null while none is open.
@@ -167,6 +171,8 @@ class TfmNorvoABook : public QObject {
 
     TProgramPaths paths_;
     TLanguageTextSource texts_;
+    const ITextSource* textsOverride_ = nullptr;
+    TQtTranslations qtTranslations_;
     QMenu* tbWindowsList_ = nullptr;
     QList<RFormID> windowList_;
     bool showingException_ = false;
