@@ -11,6 +11,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  dbus-daemon
   fonts-dejavu-core
   python3-icalendar desktop-file-utils appstream dpkg-dev
   clang libclang-rt-14-dev

@@ -12,6 +12,7 @@
 #include "IScheduleWindow.h"
 #include "MainWindowTexts.h"
 #include "TBuiltinTexts.h"
+#include "TDesktopNotifier.h"
 #include "TInstanceChecker.h"
 #include "TMainAlarmEngine.h"
 #include "TMainIcons.h"
@@ -87,10 +88,14 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     AlarmEngineFactory = [this](TQuery& query) -> std::unique_ptr<IAlarmEngine> {
         return std::make_unique<TMainAlarmEngine>(query, StartTime);
     };
-    AlarmWindowFactory = [](TfmNorvoABook& form, IAlarmEngine& engine, int dueIndex) {
+    // The pop-up goes to the desktop's notification service too when the options say so.
+    AlarmWindowFactory = [notifier = QPointer<TDesktopNotifier>(new TDesktopNotifier(this))](
+                             TfmNorvoABook& form, IAlarmEngine& engine, int dueIndex) {
         auto* popup = new TfmAlarmTrey(form);
         popup->Setup(engine.DueEntry(dueIndex));
         popup->show();
+        if (notifier)
+            notifier->NotifyFor(*popup);
     };
     TNorvoApplication::SetExceptionHandler([this](const QString& message) { GlobalException(message); });
 

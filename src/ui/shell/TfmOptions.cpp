@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "DialogTexts.h"
+#include "NotificationTexts.h"
+#include "TDesktopNotifier.h"
 #include "TOptions.h"
 
 TfmOptions::TfmOptions(const TDialogEnvironment& environment, std::function<void()> applied, QWidget* parent)
@@ -13,14 +15,16 @@ TfmOptions::TfmOptions(const TDialogEnvironment& environment, std::function<void
     setObjectName(QStringLiteral("fmOptions"));
 
     auto* layout = new QVBoxLayout(this);
-    for (QCheckBox** box :
-         {&cbAsOpenHideWindowToTrey_, &cbMinimizeHideWindowToTrey_, &cbCloseHideProgramInTrey_}) {
+    for (QCheckBox** box : {&cbAsOpenHideWindowToTrey_, &cbMinimizeHideWindowToTrey_,
+                            &cbCloseHideProgramInTrey_, &cbDesktopNotifications_}) {
         *box = new QCheckBox(this);
         layout->addWidget(*box);
     }
     cbAsOpenHideWindowToTrey_->setObjectName(QStringLiteral("cbAsOpenHideWindowToTrey"));
     cbMinimizeHideWindowToTrey_->setObjectName(QStringLiteral("cbMinimizeHideWindowToTrey"));
     cbCloseHideProgramInTrey_->setObjectName(QStringLiteral("cbCloseHideProgramInTrey"));
+    // Its name is its settings value, as with the others; read at every due reminder.
+    cbDesktopNotifications_->setObjectName(QLatin1String(TDesktopNotifier::kOptionName));
 
     btnOK_ = new QPushButton(this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
@@ -40,7 +44,8 @@ TfmOptions::TfmOptions(const TDialogEnvironment& environment, std::function<void
 
     ApplyLanguage();
     // A store that cannot be read shows every box cleared.
-    for (QCheckBox* box : {cbAsOpenHideWindowToTrey_, cbMinimizeHideWindowToTrey_, cbCloseHideProgramInTrey_})
+    for (QCheckBox* box : {cbAsOpenHideWindowToTrey_, cbMinimizeHideWindowToTrey_, cbCloseHideProgramInTrey_,
+                           cbDesktopNotifications_})
         box->setChecked(TOptions::ReadOptionBool(box->objectName(), false));
     btnOK_->setFocus();
 }
@@ -53,12 +58,15 @@ void TfmOptions::ApplyLanguage() {
                  DialogTexts::cbMinimizeHideWindowToTrey);
     ApplyCaption(cbCloseHideProgramInTrey_, QStringLiteral("cbCloseHideProgramInTrey"),
                  DialogTexts::cbCloseHideProgramInTrey);
+    ApplyCaption(cbDesktopNotifications_, QLatin1String(TDesktopNotifier::kOptionName),
+                 NotificationTexts::cbDesktopNotifications);
     ApplyCaption(btnOK_, QStringLiteral("btnOK"), DialogTexts::btnOK);
     ApplyCaption(btnCancel_, QStringLiteral("btnCancel"), DialogTexts::btnCancel);
 }
 
 void TfmOptions::Ok() {
-    for (QCheckBox* box : {cbAsOpenHideWindowToTrey_, cbMinimizeHideWindowToTrey_, cbCloseHideProgramInTrey_})
+    for (QCheckBox* box : {cbAsOpenHideWindowToTrey_, cbMinimizeHideWindowToTrey_, cbCloseHideProgramInTrey_,
+                           cbDesktopNotifications_})
         TOptions::WriteOptionBool(box->objectName(), box->isChecked());
     // Re-read even when the store could not be written: the program then keeps what is stored.
     if (applied_)

@@ -7,8 +7,9 @@
 class QCheckBox;
 class QPushButton;
 
-// The options dialog: the three hide-to-tray settings. OK writes them and tells the program,
-// so they act at once; Cancel writes nothing.
+// The options dialog: the three hide-to-tray settings and whether due reminders are shown as
+// desktop notifications too. OK writes them and tells the program, so they act at once; Cancel
+// writes nothing.
 class TfmOptions : public TNorvoDialog {
     Q_OBJECT
   public:
@@ -25,6 +26,7 @@ class TfmOptions : public TNorvoDialog {
     QCheckBox* cbAsOpenHideWindowToTrey_ = nullptr;
     QCheckBox* cbMinimizeHideWindowToTrey_ = nullptr;
     QCheckBox* cbCloseHideProgramInTrey_ = nullptr;
+    QCheckBox* cbDesktopNotifications_ = nullptr;
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };
