@@ -141,15 +141,16 @@ std::vector<double> TRecurrencePreview::NextOccurrences(const RAlarm& alarm, dou
         const double start = TAlarmRecurrence::RepetitionStart(a);
         if (Finite(start))
             k = std::max(k, firstAtOrAfter(MsOf(start) - 1));
-        // Nor does the engine run before the program started.
-        if (TAlarmRecurrence::KindOf(a) == Kind::Regular && Finite(programStart))
+        // Nor does the engine run before the program started, which a count of units since
+        // then would otherwise see as counting backwards.
+        if (TAlarmRecurrence::KindOf(a) == Kind::Regular && a.REPETITIONREGULAREVENTTYPE == 0 &&
+            Finite(programStart))
             k = std::max(k, firstAtOrAfter(MsOf(programStart)));
         if (k > lastIndex)
             break;
 
         const qint64 end = std::max(PieceEnd(a, at(k), programStart), at(k) + 1);
-        const qint64 last =
-            end == kNoEnd ? lastIndex : std::min(lastIndex, FloorDiv(end - 1 - fromMs, tick));
+        const qint64 last = end == kNoEnd ? lastIndex : std::min(lastIndex, FloorDiv(end - 1 - fromMs, tick));
         if (!test(last)) {
             k = last + 1;
             continue;

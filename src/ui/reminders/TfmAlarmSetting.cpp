@@ -888,7 +888,7 @@ void TfmAlarmSetting::UpdateNextOccurrences() {
     const QDateTime now = Now ? Now() : QDateTime::currentDateTime();
     // Outside the program (a test, a tool) the window's own start stands for the program's.
     const QDateTime programStart =
-        Environment().ProgramStart.isValid() ? Environment().ProgramStart : createdAt_;
+        Environment().ProgramStart.isValid() ? Environment().ProgramStart : std::min(createdAt_, now);
     TRecurrencePreview::TOptions options;
     options.TickMs = kReminderTickMs;
     const std::vector<double> moments = TRecurrencePreview::NextOccurrences(

@@ -29,8 +29,9 @@ RAlarm Recurring(const QDateTime& start, const std::function<void(RAlarm&)>& set
 
 void Weekly(RAlarm& a, std::initializer_list<int> days) {
     a.REPETITIONWEEKLY = true;
-    bool* flags[7] = {&a.REPETITIONWEEKLYTYPEDAY_1, &a.REPETITIONWEEKLYTYPEDAY_2, &a.REPETITIONWEEKLYTYPEDAY_3,
-                      &a.REPETITIONWEEKLYTYPEDAY_4, &a.REPETITIONWEEKLYTYPEDAY_5, &a.REPETITIONWEEKLYTYPEDAY_6,
+    bool* flags[7] = {&a.REPETITIONWEEKLYTYPEDAY_1, &a.REPETITIONWEEKLYTYPEDAY_2,
+                      &a.REPETITIONWEEKLYTYPEDAY_3, &a.REPETITIONWEEKLYTYPEDAY_4,
+                      &a.REPETITIONWEEKLYTYPEDAY_5, &a.REPETITIONWEEKLYTYPEDAY_6,
                       &a.REPETITIONWEEKLYTYPEDAY_7};
     for (int d : days)
         *flags[d - 1] = true;
@@ -111,7 +112,9 @@ const PreviewCase kCases[] = {
     // A whole week after each start, then the next ticked weekday from its first moment.
     {"WeeklyOnMondayWednesdayFridayWaitsAWeekAfterEachFiring",
      At(2024, 3, 4, 9),
-     [](RAlarm& a) { Weekly(a, {1, 3, 5}); },
+     [](RAlarm& a) {
+         Weekly(a, {1, 3, 5});
+     },
      At(2024, 3, 4, 9),
      4,
      {"2024-03-11 09:00:00", "2024-03-20 00:00:00", "2024-03-29 00:00:00", "2024-04-08 00:00:00"}},
@@ -195,6 +198,14 @@ const PreviewCase kCases[] = {
      At(2024, 3, 1, 10, 7),
      4,
      {"2024-03-01 10:15:00", "2024-03-01 10:30:00", "2024-03-01 10:45:00", "2024-03-01 11:00:00"}},
+    // Only counts since the program's start depend on it.
+    {"RegularOfTheHourWhateverTheProgramsStart",
+     At(2024, 3, 1),
+     [](RAlarm& a) { Regular(a, 15, 0, false, 1); },
+     At(2024, 3, 1, 10, 7),
+     2,
+     {"2024-03-01 10:15:00", "2024-03-01 10:30:00"},
+     At(2024, 3, 1, 12)},
     {"RegularMinutesAcrossMidnight",
      At(2024, 3, 1),
      [](RAlarm& a) { Regular(a, 1, 0, false, 1); },
@@ -230,7 +241,12 @@ const PreviewCase kCases[] = {
      At(2024, 3, 1),
      10,
      {}},
-    {"RegularEveryZeroUnits", At(2024, 3, 1), [](RAlarm& a) { Regular(a, 0, 1, false, 2); }, At(2024, 3, 1), 10, {}},
+    {"RegularEveryZeroUnits",
+     At(2024, 3, 1),
+     [](RAlarm& a) { Regular(a, 0, 1, false, 2); },
+     At(2024, 3, 1),
+     10,
+     {}},
     // 60 − minute never reaches a multiple of 61: the search gives up on its budget.
     {"RegularMinutesBeyondTheHour",
      At(2024, 3, 1),
@@ -311,8 +327,8 @@ TEST_P(RecurrencePreviewEngine, ListsTheMomentsTheEngineFiresAt) {
     TRecurrencePreview::TOptions options;
     options.TickMs = c.tickMs;
     std::vector<std::string> expected;
-    for (double m : TRecurrencePreview::NextOccurrences(a, from, DayNumbers::FromDateTime(c.programStart), 100,
-                                                        options))
+    for (double m :
+         TRecurrencePreview::NextOccurrences(a, from, DayNumbers::FromDateTime(c.programStart), 100, options))
         if (m <= to)
             expected.push_back(Show(m).toStdString());
     ASSERT_FALSE(expected.empty());
@@ -337,53 +353,27 @@ TEST_P(RecurrencePreviewEngine, ListsTheMomentsTheEngineFiresAt) {
 }
 
 const EngineCase kEngineCases[] = {
-    {"HourlyOnTheScanTick",
-     At(2024, 3, 1, 10, 0, 1),
+    {"HourlyOnTheScanTick", At(2024, 3, 1, 10, 0, 1),
      [](RAlarm& a) {
          a.REPETITIONHOURLY = true;
          a.REPETITIONHOURLYEVERYHOUR = 1;
          a.REPETITIONHOURLYEVERYMIN = 30;
      },
-     At(2024, 3, 1, 9, 59, 59),
-     At(2024, 3, 1, 17),
-     3000,
-     false},
-    {"RegularQuarterHoursWithPopUps",
-     At(2024, 3, 1, 10),
-     [](RAlarm& a) { Regular(a, 15, 0, false, 1); },
-     At(2024, 3, 1, 10, 7, 2),
-     At(2024, 3, 1, 12, 1),
-     3000,
-     true},
-    {"RegularFromTheProgramsStart",
-     At(2024, 3, 1, 9),
-     [](RAlarm& a) { Regular(a, 2, 1, false, 0); },
-     At(2024, 3, 1, 10),
-     At(2024, 3, 1, 17),
-     3000,
-     false},
+     At(2024, 3, 1, 9, 59, 59), At(2024, 3, 1, 17), 3000, false},
+    {"RegularQuarterHoursWithPopUps", At(2024, 3, 1, 10), [](RAlarm& a) { Regular(a, 15, 0, false, 1); },
+     At(2024, 3, 1, 10, 7, 2), At(2024, 3, 1, 12, 1), 3000, true},
+    {"RegularFromTheProgramsStart", At(2024, 3, 1, 9), [](RAlarm& a) { Regular(a, 2, 1, false, 0); },
+     At(2024, 3, 1, 10), At(2024, 3, 1, 17), 3000, false},
     // A tick that does not divide the day moves each firing off the day's start.
-    {"WeeklyThreeDaysOnAnUnevenTick",
-     At(2024, 3, 4, 9),
-     [](RAlarm& a) { Weekly(a, {1, 3, 5}); },
-     At(2024, 3, 4, 8),
-     At(2024, 4, 1, 12),
-     47000,
-     false},
-    {"MonthEndsOnACoarseTick",
-     At(2024, 1, 15, 8),
-     [](RAlarm& a) { Monthly(a, 0, true); },
-     At(2024, 1, 15, 7),
-     At(2024, 5, 2),
-     601000,
-     true},
-    {"OnceWithAPopUp",
-     At(2024, 3, 1, 12, 0, 10),
-     [](RAlarm& a) { a.REPETITIONONCE = true; },
-     At(2024, 3, 1, 11, 59),
-     At(2024, 3, 1, 12, 10),
-     3000,
-     true},
+    {"WeeklyThreeDaysOnAnUnevenTick", At(2024, 3, 4, 9),
+     [](RAlarm& a) {
+         Weekly(a, {1, 3, 5});
+     },
+     At(2024, 3, 4, 8), At(2024, 4, 1, 12), 47000, false},
+    {"MonthEndsOnACoarseTick", At(2024, 1, 15, 8), [](RAlarm& a) { Monthly(a, 0, true); }, At(2024, 1, 15, 7),
+     At(2024, 5, 2), 601000, true},
+    {"OnceWithAPopUp", At(2024, 3, 1, 12, 0, 10), [](RAlarm& a) { a.REPETITIONONCE = true; },
+     At(2024, 3, 1, 11, 59), At(2024, 3, 1, 12, 10), 3000, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RecurrencePreviewEngine, ::testing::ValuesIn(kEngineCases),
