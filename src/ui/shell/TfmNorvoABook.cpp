@@ -298,19 +298,20 @@ bool TfmNorvoABook::FindNoteWindow(qint64 key, bool show) {
 
 bool TfmNorvoABook::CloseAllNoteEditors() {
     EditorsClosedFlag = true;
+    bool refused = false;
     const QList<QWidget*> forms = ScreenForms();
     for (qsizetype i = forms.size() - 1; i >= 0; --i) {
         QPointer<QWidget> w = forms.at(i);
         const auto* note = dynamic_cast<INoteWindow*>(w.data());
         if (note == nullptr || note->NoteWindowKind() != INoteWindow::Kind::Editor)
             continue;
-        // An editor that keeps its window open refused (it may also clear the flag itself).
-        if (!w->close())
-            EditorsClosedFlag = false;
+        // An editor that keeps its window open refused (it may also clear the flag itself). The
+        // refusal is remembered here: an editor closing later in the loop sets the flag again.
+        if (!w->close() || !EditorsClosedFlag)
+            refused = true;
     }
-    const bool closed = EditorsClosedFlag;
     EditorsClosedFlag = true;
-    return closed;
+    return !refused;
 }
 
 // ---- notes for today ----
