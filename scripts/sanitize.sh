@@ -23,7 +23,7 @@ cmake -S "$here" -B "$build" -DNORVO_SANITIZE=ON -DNORVO_BUILD_BENCH=OFF >/dev/n
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$here/scripts/ubsan.supp"
 
 if [ "$core_only" -eq 1 ]; then
   cmake --build "$build" --target norvo_core_tests -j "$(nproc)"

@@ -36,6 +36,7 @@
 #include "NoteCodeTexts.h"
 #include "TLanguageList.h"
 #include "TMainIcons.h"
+#include "TMainViewEvents.h"
 #include "TOptions.h"
 #include "TfmNorvoABook.h"
 
@@ -117,6 +118,14 @@ TfmMainNorvoABook::TfmMainNorvoABook(TfmNorvoABook& applicationForm)
 }
 
 TfmMainNorvoABook::~TfmMainNorvoABook() {
+    // The view event handler filters events of the views, which keep arriving while the widgets
+    // below are torn down; it goes first, so it never calls into a half-destroyed window.
+    delete findChild<TMainViewEvents*>(QString(), Qt::FindDirectChildrenOnly);
+    // Signals sent while the widgets are torn down (focus moving, the current folder going) must
+    // not reach this window's slots: Qt would only cut them once the window is no longer one.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     while (busyDepth_ > 0)
         EndBusy();
     TimerAlarmNow_->stop();

@@ -727,7 +727,7 @@ TEST_F(SyncMasterTest, RefusedFilesKeepTheFilesPageAndPresetTheOpenBookAgain) {
 
 TEST_F(SyncMasterTest, AFileOfAnotherProgramEndsWithItsErrorAndTheBookReopened) {
     const QString foreign = TestSupport::WriteFile(dir.path(), QStringLiteral("foreign.nnm"),
-                                                   QByteArray("PK\x03\x04 not a note book", 22));
+                                                   QByteArray("PK\x03\x04 not a note book"));
     const qint64 notes = Number(Db(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;"));
     auto master = ToFilesPage(true);
     Child<QLineEdit>(master.get(), "edF2")->setText(foreign);
@@ -739,7 +739,7 @@ TEST_F(SyncMasterTest, AFileOfAnotherProgramEndsWithItsErrorAndTheBookReopened) 
     EXPECT_TRUE(memo.contains(QStringLiteral("foreign.nnm"))) << memo.toStdString();
     ASSERT_TRUE(form->BaseOpen());
     EXPECT_EQ(Number(Db(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), notes);
-    EXPECT_EQ(TestSupport::ReadAll(foreign), QByteArray("PK\x03\x04 not a note book", 22));
+    EXPECT_EQ(TestSupport::ReadAll(foreign), QByteArray("PK\x03\x04 not a note book"));
 }
 
 TEST_F(SyncMasterTest, ASecondFileThatVanishesMidwayIsReportedAndTheBookStaysWhole) {
