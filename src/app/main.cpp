@@ -16,6 +16,10 @@
 
 namespace {
 
+// Only one copy runs per user. The checker lives until the process ends: its lock is the
+// registration. Held here rather than on main's stack so it stays reachable to the end.
+TInstanceChecker* gInstanceChecker = nullptr;
+
 QStringList RawArguments(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -53,9 +57,9 @@ int main(int argc, char** argv) {
             break;
     }
 
-    // Only one copy runs per user. The checker lives until the process ends: its lock is the
-    // registration. Whatever goes wrong here, this copy starts as if it were the first.
-    auto* checker = new TInstanceChecker(TfmNorvoABook::InstanceName());
+    // Whatever goes wrong here, this copy starts as if it were the first.
+    gInstanceChecker = new TInstanceChecker(TfmNorvoABook::InstanceName());
+    TInstanceChecker* checker = gInstanceChecker;
     bool firstCopy = true;
     try {
         firstCopy = checker->RegisterInstance();

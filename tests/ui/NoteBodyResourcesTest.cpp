@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <functional>
 
 #include "TDbConnection.h"
@@ -116,6 +119,56 @@ TEST_F(NoteBodyResourcesTest, OutsideReferencesAreNotFollowed) {
             }
         }
     }
+}
+
+// Absurd lengths in a body (from a damaged or hostile note book) overflowed the layout's fixed
+// point arithmetic and kept it busy for minutes; they are brought into range on loading, while
+// the sizes of an ordinary body stay exactly as they were.
+TEST(NoteBodySizesTest, AbsurdLengthsAreBroughtIntoRangeOrdinaryOnesKept) {
+    const char* absurd[] = {
+        "<table cellpadding=99999999><tr><td>x</td></tr></table>",
+        "<table cellspacing=99999999><tr><td>x</td></tr></table>",
+        "<table border=99999999 width=99999999><tr><td>x</td></tr></table>",
+        "<table cellpadding=-1><tr><td>x</td></tr><tr><td colspan=3><img src=\"a.png\" width=-5 "
+        "height=1e9></td></tr></table>",
+        "<p style=\"margin-left:99999999px; text-indent:99999999px\">x y</p>",
+        "<p style=\"font-size:99999999pt; letter-spacing:99999999px\">x y</p>",
+        "<style>td{padding:99999999px; width:99999999px}</style><table><tr><td>x</td><td>y</td></tr></table>",
+    };
+    for (const char* html : absurd) {
+        SCOPED_TRACE(html);
+        QTextDocument document;
+        TNoteBodyDocument::LoadBytesInto(QByteArray("<html><body>") + html + "</body></html>", &document);
+        document.setTextWidth(400);
+        const QSizeF size = document.documentLayout()->documentSize();
+        EXPECT_LT(size.width(), 1e6);
+        EXPECT_LT(size.height(), 1e6);
+        EXPECT_TRUE(document.toPlainText().contains(QLatin1Char('x')));
+    }
+
+    QTextDocument document;
+    TNoteBodyDocument::LoadBytesInto(
+        "<html><body><table cellpadding=4 cellspacing=2 border=1><tr><td>cell</td></tr></table>"
+        "<p style=\"margin-left:30px; font-size:14pt\">text <img src=\"data:image/png;base64," +
+            PngOf(Solid(Qt::blue)).toBase64() + "\" width=\"20\" height=\"25\"></p></body></html>",
+        &document);
+    QTextTable* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->format().cellPadding(), 4);
+    EXPECT_EQ(table->format().cellSpacing(), 2);
+    EXPECT_EQ(table->format().border(), 1);
+    const QTextBlock paragraph = document.lastBlock();
+    ASSERT_TRUE(paragraph.text().startsWith(QLatin1String("text")));
+    EXPECT_EQ(paragraph.blockFormat().leftMargin(), 30);
+    EXPECT_EQ(paragraph.begin().fragment().charFormat().fontPointSize(), 14);
+    bool sawPicture = false;
+    for (auto it = paragraph.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) {
+            sawPicture = true;
+            EXPECT_EQ(it.fragment().charFormat().toImageFormat().width(), 20);
+            EXPECT_EQ(it.fragment().charFormat().toImageFormat().height(), 25);
+        }
+    EXPECT_TRUE(sawPicture);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
+#include <cmath>
 
 #include "TNoteTransfer.h"
 
@@ -98,6 +101,164 @@ void KeepOnlyEmbeddedPictures(QTextDocument& document) {
     }
 }
 
+// Lengths beyond these are no real layout: the text engine computes in 26.6 fixed point, and a
+// padding, spacing or picture of hundreds of millions of pixels overflows it and keeps the layout
+// busy for minutes. Such values only come from a damaged or hostile body.
+constexpr qreal kMaxLength = 20000;
+constexpr qreal kMaxFontPoints = 1000;
+constexpr int kMaxIndent = 100;
+
+// Clamps the property to [low, high] when it is set; true when it changed.
+bool ClampReal(QTextFormat& format, int property, qreal low, qreal high) {
+    if (!format.hasProperty(property))
+        return false;
+    const qreal value = format.doubleProperty(property);
+    const qreal clamped = std::isfinite(value) ? qBound(low, value, high) : low;
+    if (clamped == value)
+        return false;
+    format.setProperty(property, clamped);
+    return true;
+}
+
+bool ClampInt(QTextFormat& format, int property, int low, int high) {
+    if (!format.hasProperty(property))
+        return false;
+    const int value = format.intProperty(property);
+    const int clamped = qBound(low, value, high);
+    if (clamped == value)
+        return false;
+    format.setProperty(property, clamped);
+    return true;
+}
+
+bool ClampLength(QTextFormat& format, int property) {
+    if (!format.hasProperty(property))
+        return false;
+    const QTextLength length = format.lengthProperty(property);
+    if (length.type() != QTextLength::FixedLength)
+        return false;
+    const qreal raw = length.rawValue();
+    const qreal clamped = std::isfinite(raw) ? qBound(qreal(0), raw, kMaxLength) : 0;
+    if (clamped == raw)
+        return false;
+    format.setProperty(property, QTextLength(QTextLength::FixedLength, clamped));
+    return true;
+}
+
+bool ClampFrameFormat(QTextFormat& format) {
+    bool changed = false;
+    for (const int property : {int(QTextFormat::FrameBorder), int(QTextFormat::FrameMargin),
+                               int(QTextFormat::FramePadding), int(QTextFormat::FrameTopMargin),
+                               int(QTextFormat::FrameBottomMargin), int(QTextFormat::FrameLeftMargin),
+                               int(QTextFormat::FrameRightMargin), int(QTextFormat::TableCellSpacing),
+                               int(QTextFormat::TableCellPadding), int(QTextFormat::TableCellTopPadding),
+                               int(QTextFormat::TableCellBottomPadding), int(QTextFormat::TableCellLeftPadding),
+                               int(QTextFormat::TableCellRightPadding), int(QTextFormat::TableCellTopBorder),
+                               int(QTextFormat::TableCellBottomBorder), int(QTextFormat::TableCellLeftBorder),
+                               int(QTextFormat::TableCellRightBorder)})
+        changed |= ClampReal(format, property, 0, kMaxLength);
+    changed |= ClampLength(format, QTextFormat::FrameWidth);
+    changed |= ClampLength(format, QTextFormat::FrameHeight);
+    if (format.hasProperty(QTextFormat::TableColumnWidthConstraints)) {
+        QList<QTextLength> columns = format.toTableFormat().columnWidthConstraints();
+        bool columnsChanged = false;
+        for (QTextLength& column : columns)
+            if (column.type() == QTextLength::FixedLength &&
+                !(column.rawValue() >= 0 && column.rawValue() <= kMaxLength)) {
+                const qreal raw = column.rawValue();
+                column = QTextLength(QTextLength::FixedLength, std::isfinite(raw) ? qBound(qreal(0), raw, kMaxLength) : 0);
+                columnsChanged = true;
+            }
+        if (columnsChanged) {
+            QTextTableFormat table = format.toTableFormat();
+            table.setColumnWidthConstraints(columns);
+            format = table;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void ClampFrames(QTextFrame* frame) {
+    for (QTextFrame* child : frame->childFrames()) {
+        QTextFrameFormat format = child->frameFormat();
+        if (ClampFrameFormat(format))
+            child->setFrameFormat(format);
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            for (int row = 0; row < table->rows(); ++row)
+                for (int column = 0; column < table->columns(); ++column) {
+                    QTextTableCell cell = table->cellAt(row, column);
+                    // A spanned cell answers for every position it covers; once is enough.
+                    if (cell.row() != row || cell.column() != column)
+                        continue;
+                    QTextCharFormat cellFormat = cell.format();
+                    if (ClampFrameFormat(cellFormat))
+                        cell.setFormat(cellFormat);
+                }
+        ClampFrames(child);
+    }
+}
+
+bool ClampCharFormat(QTextCharFormat& format) {
+    bool changed = false;
+    changed |= ClampReal(format, QTextFormat::FontPointSize, 1, kMaxFontPoints);
+    changed |= ClampInt(format, QTextFormat::FontPixelSize, 1, int(kMaxFontPoints));
+    changed |= ClampReal(format, QTextFormat::FontLetterSpacing, -kMaxLength, kMaxLength);
+    changed |= ClampReal(format, QTextFormat::FontWordSpacing, -kMaxLength, kMaxLength);
+    changed |= ClampReal(format, QTextFormat::ImageWidth, 0, kMaxLength);
+    changed |= ClampReal(format, QTextFormat::ImageHeight, 0, kMaxLength);
+    return changed;
+}
+
+bool ClampBlockFormat(QTextBlockFormat& format) {
+    bool changed = false;
+    for (const int property : {int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockBottomMargin),
+                               int(QTextFormat::BlockLeftMargin), int(QTextFormat::BlockRightMargin),
+                               int(QTextFormat::TextIndent), int(QTextFormat::LineHeight)})
+        changed |= ClampReal(format, property, -kMaxLength, kMaxLength);
+    changed |= ClampInt(format, QTextFormat::BlockIndent, 0, kMaxIndent);
+    return changed;
+}
+
+// Brings every length of the document into a range the layout handles; ordinary bodies are left
+// exactly as they are.
+void ClampSizes(QTextDocument& document) {
+    ClampFrames(document.rootFrame());
+    struct RRange {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QList<RRange> fragments;
+    QList<QPair<int, QTextBlockFormat>> blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        if (ClampBlockFormat(blockFormat))
+            blocks.append({block.position(), blockFormat});
+        QTextCharFormat blockChar = block.charFormat();
+        if (ClampCharFormat(blockChar)) {
+            QTextCursor cursor(block);
+            cursor.setBlockCharFormat(blockChar);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat format = it.fragment().charFormat();
+            if (ClampCharFormat(format))
+                fragments.append({it.fragment().position(), it.fragment().length(), format});
+        }
+    }
+    for (const auto& [position, format] : blocks) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        cursor.setBlockFormat(format);
+    }
+    for (const RRange& r : fragments) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(r.position);
+        cursor.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(r.format);
+    }
+}
+
 }  // namespace
 
 void TNoteBodyDocument::LoadBodyInto(const TNoteTransfer& note, QTextDocument* document) {
@@ -128,6 +289,7 @@ void TNoteBodyDocument::LoadBytesInto(const QByteArray& body, QTextDocument* doc
     TEmbeddedOnlyDocument parsed;
     parsed.setHtml(text);
     KeepOnlyEmbeddedPictures(parsed);
+    ClampSizes(parsed);
     document->setHtml(parsed.toHtml());
 }
 
