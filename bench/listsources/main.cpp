@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../common/BenchReport.h"
 #include "INoteListHost.h"
 #include "TDataSource_Card.h"
 #include "TDataSource_ListView.h"
@@ -67,13 +68,10 @@ Folders ReadFolders(TDbConnection& db) {
     return f;
 }
 
-qint64 Median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return 0;
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchReport::Median;
+using BenchReport::Row;
+using BenchReport::TimeUs;
+using BenchReport::Value;
 
 // Runs the sqlite3 shell with its output thrown away (and its input from a file, if given);
 // answers the wall time from start to exit in microseconds.
@@ -107,13 +105,6 @@ qint64 RunSqlite3(const QStringList& args, const QString& inputFile = QString())
     return us;
 }
 
-qint64 TimeUs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1000;
-}
-
 // Runs ours and the baseline `runs` times each, alternating which goes first so drift on a
 // shared machine falls on both; setup runs untimed before every single run.
 std::pair<qint64, qint64> Pair(int runs, const std::function<void()>& setup,
@@ -132,16 +123,6 @@ std::pair<qint64, qint64> Pair(int runs, const std::function<void()>& setup,
         }
     }
     return {Median(o), Median(b)};
-}
-
-void Row(const QString& name, qint64 ours, qint64 base, const char* goal = "") {
-    std::printf("row\t%s\t%lld\t%lld\t%s\n", qPrintable(name), ours, base, goal);
-    std::fflush(stdout);
-}
-
-void Value(const QString& name, const QString& text, const QString& note) {
-    std::printf("value\t%s\t%s\t%s\n", qPrintable(name), qPrintable(text), qPrintable(note));
-    std::fflush(stdout);
 }
 
 QString Thousands(qint64 n) {

@@ -32,6 +32,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../common/BenchReport.h"
 #include "INoteListHost.h"
 #include "TDataSource_Card.h"
 #include "TDataSource_ListView.h"
@@ -58,20 +59,10 @@ struct CountingHost : INoteListHost {
     long long calls = 0;
 };
 
-qint64 Median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return 0;
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-qint64 TimeUs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1000;
-}
+using BenchReport::Median;
+using BenchReport::Row;
+using BenchReport::TimeUs;
+using BenchReport::Value;
 
 // Ours and the baseline `runs` times each, alternating which goes first; setup runs untimed
 // before every single run.
@@ -91,16 +82,6 @@ std::pair<qint64, qint64> Pair(int runs, const std::function<void()>& setup,
         }
     }
     return {Median(o), Median(b)};
-}
-
-void Row(const QString& name, qint64 ours, qint64 base, const char* goal = "") {
-    std::printf("row\t%s\t%lld\t%lld\t%s\n", qPrintable(name), ours, base, goal);
-    std::fflush(stdout);
-}
-
-void Value(const QString& name, const QString& text, const QString& note) {
-    std::printf("value\t%s\t%s\t%s\n", qPrintable(name), qPrintable(text), qPrintable(note));
-    std::fflush(stdout);
 }
 
 QString Thousands(qint64 n) {

@@ -34,6 +34,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../common/BenchReport.h"
 #include "ITextSource.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
@@ -60,41 +61,10 @@ const char kUsage[] = "usage: norvo-bench-masters BOOK WORKDIR [--runs N] [--scr
 // The masters may add at most this much to the worker's time.
 const char kGoal[] = "1.2";
 
-qint64 Median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return 0;
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Process CPU time (user and system) in microseconds.
-qint64 CpuUs() {
-    return qint64(std::clock()) * 1000000 / CLOCKS_PER_SEC;
-}
-
-// CPU time of the last TimeUs.
-qint64 lastCpuUs = 0;
-
-qint64 TimeUs(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    const qint64 cpu = CpuUs();
-    timer.start();
-    work();
-    const qint64 wall = timer.nsecsElapsed() / 1000;
-    lastCpuUs = CpuUs() - cpu;
-    return wall;
-}
-
-void Row(const QString& name, qint64 ours, qint64 base, const char* goal) {
-    std::printf("row\t%s\t%lld\t%lld\t%s\n", qPrintable(name), ours, base, goal);
-    std::fflush(stdout);
-}
-
-void Value(const QString& name, const QString& text, const QString& note) {
-    std::printf("value\t%s\t%s\t%s\n", qPrintable(name), qPrintable(text), qPrintable(note));
-    std::fflush(stdout);
-}
+using BenchReport::Median;
+using BenchReport::Row;
+using BenchReport::TimeUs;
+using BenchReport::Value;
 
 void Copy(const QString& from, const QString& to) {
     QFile::remove(to);
@@ -247,15 +217,17 @@ RPair Pair(int runs, const std::function<void()>& setupOurs, const std::function
     std::vector<qint64> o, b, oc, bc;
     const auto runOurs = [&] {
         setupOurs();
-        o.push_back(TimeUs(ours));
-        oc.push_back(lastCpuUs);
+        qint64 cpu = 0;
+        o.push_back(TimeUs(ours, &cpu));
+        oc.push_back(cpu);
     };
     for (int i = 0; i < runs; ++i) {
         if (i % 2 == 0)
             runOurs();
         setupBase();
-        b.push_back(TimeUs(base));
-        bc.push_back(lastCpuUs);
+        qint64 cpu = 0;
+        b.push_back(TimeUs(base, &cpu));
+        bc.push_back(cpu);
         if (i % 2 == 1)
             runOurs();
     }

@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../common/BenchReport.h"
 #include "CoreUtils.h"
 #include "DayNumbers.h"
 #include "SqlLiterals.h"
@@ -55,21 +56,9 @@ void Settle() {
         QCoreApplication::processEvents();
 }
 
-// CPU time of this process in microseconds: on a shared machine the wall clock also counts
-// other people's work.
-qint64 CpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-qint64 Median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return 0;
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchReport::CpuUs;
+using BenchReport::Median;
+using BenchReport::Value;
 
 QString Seconds(qint64 us) {
     return QString::number(us / 1e6, 'f', 3) + QStringLiteral(" s");
@@ -154,10 +143,6 @@ class Bench {
     std::unique_ptr<TfmNorvoABook> form_;
     TfmMainNorvoABook* window_ = nullptr;
 };
-
-void Value(const QString& name, const QString& text, const QString& note = QString()) {
-    std::printf("value\t%s\t%s\t%s\n", qPrintable(name), qPrintable(text), qPrintable(note));
-}
 
 int Measure(Bench& bench, int notes, int runs) {
     const QStringList keys = bench.Keys(notes);
