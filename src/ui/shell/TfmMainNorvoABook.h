@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QHash>
 #include <QMessageBox>
@@ -281,7 +282,8 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     int ColumnWidthFor(int column) const;
 
     // find bar (_FindStatus)
-    void SetGauge(int value);
+    // Paints at once (from inside long work) unless paintNow is false: then with the next paint.
+    void SetGauge(int value, bool paintNow = true);
     void AddFindHistory(const QString& text);
 
     TfmNorvoABook& applicationForm_;
@@ -305,6 +307,8 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     bool fittingTitle_ = false;
     bool buildingTree_ = false;
     int lastLoadPercent_ = -1;
+    // Runs while a list loads; a load that ends quickly never paints its progress at once.
+    QElapsedTimer loadClock_;
     int lastPastePercent_ = -1;
     int lastPrintPercent_ = -1;
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int kFindSpacing = 4;
 constexpr int kFindMinEditWidth = 20;
 constexpr int kStatusPanelWidth = 200;
+constexpr qint64 kLoadPaintAfterMs = 100;
 
 // current of total as a whole percentage, halves to even.
 int Percent(int current, int total) {
@@ -176,8 +177,10 @@ int TfmMainNorvoABook::GaugeValue() const {
     return Gauge_->value();
 }
 
-void TfmMainNorvoABook::SetGauge(int value) {
+void TfmMainNorvoABook::SetGauge(int value, bool paintNow) {
     Gauge_->setValue(value);
+    if (!paintNow)
+        return;
     // Progress is reported from inside long work: paint now, not when the work is over.
     Gauge_->repaint();
     sbPanel0_->repaint();
@@ -191,9 +194,13 @@ void TfmMainNorvoABook::ShowTotalRecords() {
 void TfmMainNorvoABook::ShowLoadProgress(int current, int total, bool finished) {
     if (sbMain_->isHidden())
         return;
+    // Painting the status bar from inside the load costs more than a short load itself; what a
+    // load shows in its first moments is painted with the next paint instead.
+    const bool longLoad = loadClock_.isValid() && loadClock_.elapsed() >= kLoadPaintAfterMs;
     if (finished) {
         lastLoadPercent_ = -1;
-        SetGauge(0);
+        SetGauge(0, longLoad);
+        loadClock_.invalidate();
         if (!findActive_)
             SetStatusText(FormatMessage("LOADED_CONST", {QString::number(total), QStringLiteral("100")}));
         return;
@@ -205,10 +212,12 @@ void TfmMainNorvoABook::ShowLoadProgress(int current, int total, bool finished) 
     const int p = Percent(current, total);
     if (p % 25 != 0 || p == lastLoadPercent_)
         return;
+    if (lastLoadPercent_ == -1)
+        loadClock_.start();
     lastLoadPercent_ = p;
     if (!findActive_)
         SetStatusText(FormatMessage("LOADED_CONST", {QString::number(current), QString::number(p)}));
-    SetGauge(p);
+    SetGauge(p, longLoad);
 }
 
 void TfmMainNorvoABook::ShowPasteProgress(bool finished, int current, int mode, int total) {

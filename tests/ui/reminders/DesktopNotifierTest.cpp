@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -382,7 +384,9 @@ TEST_F(DesktopNotifierTest, ActionsPressThePopupsButtonsAndAClosedPopupWithdraws
             expected << line.arg(note);
         EXPECT_EQ(calls, expected);
         EXPECT_EQ(Completed(note), c.completed ? 1 : 0);
-        EXPECT_EQ(openedEditors, c.editorOpened ? QList<qint64>{note} : QList<qint64>{});
+        // As std::vector: Qt's compare of two empty lists hands null to memcmp.
+        EXPECT_EQ(std::vector<qint64>(openedEditors.begin(), openedEditors.end()),
+                  c.editorOpened ? std::vector<qint64>{note} : std::vector<qint64>{});
         ASSERT_TRUE(QTest::qWaitFor([&] { return service.closed.contains(id); }, kWait));
     }
     form->CloseAllNoteEditors();
