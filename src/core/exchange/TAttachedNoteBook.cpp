@@ -11,6 +11,9 @@ TAttachedNoteBook::TAttachedNoteBook(TDbConnection& db, const QString& path, con
     // An absolute path is never taken for a URI.
     db_.Execute(QStringLiteral("ATTACH DATABASE ") + SqlLiterals::Text(QFileInfo(path).absoluteFilePath()) +
                 QStringLiteral(" AS ") + schema_ + QStringLiteral(";"));
+    // The cache size is per schema: an attached book written in bulk (the other side of a
+    // synchronisation) would otherwise spill to disk within its default 2 MB and read it back.
+    db_.Execute(QStringLiteral("PRAGMA ") + schema_ + QStringLiteral(".cache_size=-32768;"));
 }
 
 TAttachedNoteBook::~TAttachedNoteBook() {

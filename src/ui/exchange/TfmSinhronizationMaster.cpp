@@ -69,6 +69,9 @@ TfmSinhronizationMaster::TfmSinhronizationMaster(IExchangeHost& host, QWidget* p
     cxMemoStatus_ = new QPlainTextEdit;
     cxMemoStatus_->setObjectName(QStringLiteral("cxMemoStatus"));
     cxMemoStatus_->setReadOnly(true);
+    // A log of thousands of lines: nobody undoes a read-only log, and keeping every append for
+    // undo costs time and memory.
+    cxMemoStatus_->setUndoRedoEnabled(false);
 
     AddPage(modePage, QStringLiteral("Str_1"), MasterTexts::Synh_Str_1, QStringLiteral("Str_11"),
             MasterTexts::Synh_Str_11);
