@@ -23,9 +23,7 @@ inline qint64 Median(std::vector<qint64> v) {
 // CPU time of this process in microseconds: on a shared machine the wall clock also counts
 // other people's work.
 inline qint64 CpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    return qint64(std::clock()) * 1000000 / CLOCKS_PER_SEC;
 }
 
 // Wall-clock microseconds of the work; its CPU time too when asked for.

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -70,10 +71,9 @@ class TRandom {
     std::mt19937_64 engine_;
 };
 
+// CPU time of this process (std::clock counts the process's user and system time on Linux).
 double CpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    return double(std::clock()) * 1e3 / CLOCKS_PER_SEC;
 }
 
 int Fail(const QString& message) {

@@ -40,7 +40,7 @@ constexpr int kMaxTitleLength = 200;
 
 // ---- arguments
 
-struct TOptionSpec {
+struct TOptionRule {
     const char* name;
     bool takesValue;
 };
@@ -58,7 +58,7 @@ struct TArguments {
     bool Flag(const char* option) const { return flags.contains(QLatin1String(option)); }
 };
 
-TArguments ParseArguments(const QStringList& args, std::initializer_list<TOptionSpec> options) {
+TArguments ParseArguments(const QStringList& args, std::initializer_list<TOptionRule> options) {
     TArguments parsed;
     parsed.file = args.value(0);
     if (parsed.file.startsWith(QLatin1String("--")))
@@ -70,15 +70,15 @@ TArguments ParseArguments(const QStringList& args, std::initializer_list<TOption
             parsed.plain << arg;
             continue;
         }
-        const TOptionSpec* spec = nullptr;
-        for (const TOptionSpec& o : options)
+        const TOptionRule* rule = nullptr;
+        for (const TOptionRule& o : options)
             if (arg == QLatin1String(o.name))
-                spec = &o;
-        if (spec == nullptr)
+                rule = &o;
+        if (rule == nullptr)
             throw UsageError(QStringLiteral("unknown option \"%1\"").arg(arg));
         if (parsed.values.contains(arg) || parsed.flags.contains(arg))
             throw UsageError(QStringLiteral("%1 is given twice").arg(arg));
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             parsed.flags.insert(arg);
             continue;
         }

@@ -9,7 +9,7 @@ namespace {
 
 using F = TNoteListSource::Field;
 
-constexpr TNoteTableModel::ColumnSpec kColumns[TDataSource_Card::ColumnCount] = {
+constexpr TNoteTableModel::ColumnInfo kColumns[TDataSource_Card::ColumnCount] = {
     {F::Title, "cxTitle", "Title:", false},
     {F::Complete, "cxComplete", "Complete:", true},
     {F::Priority, "cxPriority", "Priority:", true},

@@ -1,9 +1,9 @@
 #include "TNoteTableModel.h"
 
-TNoteTableModel::TNoteTableModel(TQuery* query, std::span<const ColumnSpec> columns, QObject* parent)
+TNoteTableModel::TNoteTableModel(TQuery* query, std::span<const ColumnInfo> columns, QObject* parent)
     : QAbstractTableModel(parent), TNoteListSource(query), columns_(columns) {
     captions_.reserve(columns_.size());
-    for (const ColumnSpec& c : columns_)
+    for (const ColumnInfo& c : columns_)
         captions_.push_back(QString::fromUtf8(c.caption));
 }
 
@@ -39,7 +39,7 @@ QVariant TNoteTableModel::data(const QModelIndex& index, int role) const {
 bool TNoteTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!ValidColumn(index.column()))
         return false;
-    const ColumnSpec& column = columns_[size_t(index.column())];
+    const ColumnInfo& column = columns_[size_t(index.column())];
     if (!column.editable)
         return false;
     return SetFieldData(index.row(), column.field, value, role);
@@ -48,7 +48,7 @@ bool TNoteTableModel::setData(const QModelIndex& index, const QVariant& value, i
 Qt::ItemFlags TNoteTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || !ValidColumn(index.column()))
         return Qt::NoItemFlags;
-    const ColumnSpec& column = columns_[size_t(index.column())];
+    const ColumnInfo& column = columns_[size_t(index.column())];
     return FieldFlags(column.field, column.editable);
 }
 

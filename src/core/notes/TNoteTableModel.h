@@ -10,7 +10,7 @@
 // the view. A source differs from the other only in its columns and which of them take edits.
 class TNoteTableModel : public QAbstractTableModel, public TNoteListSource {
   public:
-    struct ColumnSpec {
+    struct ColumnInfo {
         Field field;
         const char* name;     // the view's column name, as settings and the fields dialog know it
         const char* caption;  // built-in English caption
@@ -32,7 +32,7 @@ class TNoteTableModel : public QAbstractTableModel, public TNoteListSource {
                        int role = Qt::EditRole) override;
 
   protected:
-    TNoteTableModel(TQuery* query, std::span<const ColumnSpec> columns, QObject* parent);
+    TNoteTableModel(TQuery* query, std::span<const ColumnInfo> columns, QObject* parent);
 
     void BeginRowsReset() override;
     void EndRowsReset() override;
@@ -41,6 +41,6 @@ class TNoteTableModel : public QAbstractTableModel, public TNoteListSource {
   private:
     bool ValidColumn(int column) const { return column >= 0 && column < int(columns_.size()); }
 
-    std::span<const ColumnSpec> columns_;
+    std::span<const ColumnInfo> columns_;
     std::vector<QString> captions_;
 };

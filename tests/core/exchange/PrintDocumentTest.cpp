@@ -38,7 +38,7 @@ class PrintDocumentTest : public ::testing::Test {
         db.Open(TestSupport::MakeNoteBook(dir.path()));
     }
 
-    struct NoteSpec {
+    struct NoteFixture {
         QString title;
         int priority = 3;
         int color = 2;
@@ -46,16 +46,16 @@ class PrintDocumentTest : public ::testing::Test {
         QTime time;  // invalid: no time
         QString bodyHtml;
     };
-    QString Add(const NoteSpec& spec) {
+    QString Add(const NoteFixture& fixture) {
         TNoteTransfer note;
-        note.SetTitle(spec.title);
-        note.SetPriority(spec.priority);
-        note.SetColor(spec.color);
-        note.SetDate(DayNumbers::FromDate(spec.date), !spec.date.isValid());
-        note.SetTime(DayNumbers::FromTime(spec.time), !spec.time.isValid());
-        if (!spec.bodyHtml.isEmpty()) {
+        note.SetTitle(fixture.title);
+        note.SetPriority(fixture.priority);
+        note.SetColor(fixture.color);
+        note.SetDate(DayNumbers::FromDate(fixture.date), !fixture.date.isValid());
+        note.SetTime(DayNumbers::FromTime(fixture.time), !fixture.time.isValid());
+        if (!fixture.bodyHtml.isEmpty()) {
             QTextDocument body;
-            body.setHtml(spec.bodyHtml);
+            body.setHtml(fixture.bodyHtml);
             note.SetBody(body.toHtml().toUtf8());
         }
         note.Save(true, query);

@@ -34,20 +34,20 @@ class ScheduleDocumentTest : public ::testing::Test {
         db.SetStatementLog([this](const QString& s) { log << s; });
     }
 
-    struct NoteSpec {
+    struct NoteFixture {
         QString title;
         QDate date;  // invalid: no date
         QTime time;  // invalid: no time
         qint64 category = 5;
         bool complete = false;
     };
-    qint64 Add(const NoteSpec& spec) {
+    qint64 Add(const NoteFixture& fixture) {
         TNoteTransfer note;
-        note.SetTitle(spec.title);
-        note.SetDate(DayNumbers::FromDate(spec.date), !spec.date.isValid());
-        note.SetTime(DayNumbers::FromTime(spec.time), !spec.time.isValid());
-        note.SetCategory(spec.category);
-        note.SetComplete(spec.complete);
+        note.SetTitle(fixture.title);
+        note.SetDate(DayNumbers::FromDate(fixture.date), !fixture.date.isValid());
+        note.SetTime(DayNumbers::FromTime(fixture.time), !fixture.time.isValid());
+        note.SetCategory(fixture.category);
+        note.SetComplete(fixture.complete);
         note.SetPriority(3);
         note.SetColor(2);
         note.Save(true, query);
