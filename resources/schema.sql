@@ -25,6 +25,9 @@ CREATE INDEX IX_TBNOTE_CATEGORY ON TBNOTE (CATEGORY);
 CREATE INDEX IX_TBNOTE_GUID_ID ON TBNOTE (GUID_ID COLLATE NOCASE);
 -- Only the few notes waiting for the purge: finding them must not read every note.
 CREATE INDEX IX_TBNOTE_DELETERECORD ON TBNOTE (DELETERECORD) WHERE DELETERECORD=TRUE;
+-- Everything a note list shows, without the bodies: listing a folder reads this instead of every
+-- note with its body. KEY second keeps the notes in key order, as a scan of the table gives them.
+CREATE INDEX IX_TBNOTE_LIST ON TBNOTE (DELETERECORD,KEY,CATEGORY,ALLCOMPLETE,ACTION_,REPETITION,REMIND,COLOR,PRIORITY,TIME_,DATE_,TIMEEMPTY,DATEEMPTY,EXPIRATIONUSE,TITLE);
 
 CREATE TABLE TBTREE (
     KEY INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -266,3 +266,19 @@ void TNoteBookSchema::Check(TDbConnection& db) {
     RequireColumns(db, QStringLiteral("TBTREE"), kTreeColumns);
     RequireColumns(db, QStringLiteral("TBALARM"), kAlarmColumns);
 }
+
+const QString& TNoteBookSchema::ListIndexStatement() {
+    static const QString statement = QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS IX_TBNOTE_LIST ON TBNOTE (DELETERECORD,KEY,CATEGORY,ALLCOMPLETE,"
+        "ACTION_,REPETITION,REMIND,COLOR,PRIORITY,TIME_,DATE_,TIMEEMPTY,DATEEMPTY,EXPIRATIONUSE,TITLE);");
+    return statement;
+}
+
+bool TNoteBookSchema::EnsureListIndex(TDbConnection& db) {
+    try {
+        db.Execute(ListIndexStatement());
+        return true;
+    } catch (const TDbError&) {
+        return false;
+    }
+}

@@ -20,4 +20,10 @@ public:
     // Throws TNotANoteBook unless the open connection holds the three tables and their columns;
     // a damaged file raises SQLite's error (TDbError) from the first read.
     static void Check(TDbConnection& db);
+
+    // The index that lets a note list be read without the bodies, as new note books have it.
+    static const QString& ListIndexStatement();
+    // Gives a note book made before that index the index. Returns false when it could not be
+    // made (a full disk, a locked file): the note book still works, its lists just read slower.
+    static bool EnsureListIndex(TDbConnection& db);
 };

@@ -100,6 +100,8 @@ bool TdmMainBase::OpenBase() {
         if (connection_.IsReadOnly())
             throw TDbError(SQLITE_READONLY, QStringLiteral("the file is read-only"));
         TNoteBookSchema::Check(connection_);
+        // Books made before the list index get it once, here: a big one lists several times faster.
+        TNoteBookSchema::EnsureListIndex(connection_);
         baseOpen_ = true;
         host_.BaseOpened(CurrentBaseName.trimmed());
         return true;

@@ -217,25 +217,40 @@ void TNoteSortProxy::OrderByTitle() {
     keys.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         keys.push_back(MakeTitleKey(QStringView(source_->RowAt(i)->Title).trimmed(), i));
+    // What is moved while sorting is the first two key words and the row, 24 bytes: most titles
+    // differ in their first eight letters, and the rest of the key is looked at only when not.
+    struct Head {
+        quint64 word0 = 0, word1 = 0;
+        int row = 0;
+    };
+    std::vector<Head> heads(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        heads[size_t(i)] = {keys[size_t(i)].words[0], keys[size_t(i)].words[1], i};
     // Case-insensitive order of the titles, as QString::compare gives it; equal titles keep the
     // order the note book gave them, in both directions.
-    const int sign = sortOrder_ == Qt::AscendingOrder ? 1 : -1;
-    std::sort(keys.begin(), keys.end(), [&](const TitleKey& a, const TitleKey& b) {
-        int c = 0;
-        if (a.words != b.words) {
-            c = a.words < b.words ? -1 : 1;
-        } else {
-            // Equal so far: only titles longer than the key can still differ.
-            const QStringView ta = a.title, tb = b.title;
-            if (ta.size() <= TitleKey::kUnits || tb.size() <= TitleKey::kUnits)
-                c = int(ta.size() > tb.size()) - int(ta.size() < tb.size());
-            else
-                c = ta.mid(TitleKey::kUnits).compare(tb.mid(TitleKey::kUnits), Qt::CaseInsensitive);
-        }
-        return c != 0 ? sign * c < 0 : a.row < b.row;
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    const auto restOf = [&keys](int ra, int rb) {
+        const TitleKey& a = keys[size_t(ra)];
+        const TitleKey& b = keys[size_t(rb)];
+        for (size_t w = 2; w < a.words.size(); ++w)
+            if (a.words[w] != b.words[w])
+                return a.words[w] < b.words[w] ? -1 : 1;
+        // Equal so far: only titles longer than the key can still differ.
+        const QStringView ta = a.title, tb = b.title;
+        if (ta.size() <= TitleKey::kUnits || tb.size() <= TitleKey::kUnits)
+            return int(ta.size() > tb.size()) - int(ta.size() < tb.size());
+        return ta.mid(TitleKey::kUnits).compare(tb.mid(TitleKey::kUnits), Qt::CaseInsensitive);
+    };
+    std::sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
+        if (a.word0 != b.word0)
+            return (a.word0 < b.word0) == ascending;
+        if (a.word1 != b.word1)
+            return (a.word1 < b.word1) == ascending;
+        const int c = restOf(a.row, b.row);
+        return c != 0 ? (c < 0) == ascending : a.row < b.row;
     });
     for (int i = 0; i < n; ++i)
-        toSource_[size_t(i)] = keys[size_t(i)].row;
+        toSource_[size_t(i)] = heads[size_t(i)].row;
 }
 
 void TNoteSortProxy::Order() {

@@ -15,6 +15,7 @@
 #include "TDbConnection.h"
 #include "TDbError.h"
 #include "TOptions.h"
+#include "TQuery.h"
 #include "TdmMainBase.h"
 #include "TestSupport.h"
 #include "WorkWithDefaultBase.h"
@@ -480,6 +481,29 @@ TEST_F(NoteBookLifecycleTest, CompactionKeepsOtherSchemaObjectsAndNeverDeletesTh
     // The purged keys are never handed out again.
     db.Execute(QStringLiteral("INSERT INTO TBNOTE (TITLE) VALUES ('new');"));
     EXPECT_EQ(db.LastInsertKey(), 7);
+}
+
+TEST_F(NoteBookLifecycleTest, ANoteBookMadeBeforeTheListIndexGetsItWhenOpened) {
+    const QString path = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("Default.nnm"));
+    NoteBookFiles::AddNotes(path, 3, 100, 0);
+    {
+        TDbConnection db;
+        db.Open(path);
+        db.Execute(QStringLiteral("DROP INDEX IX_TBNOTE_LIST;"));
+    }
+    TdmMainBase& base = StartOnDefault();
+    // The same index as a new note book has.
+    const auto indexSql = [](TDbConnection& db) {
+        TQuery q(db);
+        q.SetSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name='IX_TBNOTE_LIST';"));
+        q.Open();
+        return q.Eof() ? QString() : q.AsString(0).simplified().remove(QStringLiteral("IF NOT EXISTS "));
+    };
+    TDbConnection fresh;
+    fresh.Open(TestSupport::MakeNoteBook(dir.path(), QStringLiteral("fresh.nnm")));
+    EXPECT_FALSE(indexSql(fresh).isEmpty());
+    EXPECT_EQ(indexSql(base.ADOConnection()), indexSql(fresh));
+    EXPECT_EQ(NoteBookFiles::Count(base.ADOConnection(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 3);
 }
 
 TEST_F(NoteBookLifecycleTest, MessagesComeFromTheLanguageTextsByTheirNames) {

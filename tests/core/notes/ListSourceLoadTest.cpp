@@ -95,6 +95,34 @@ TEST_F(ListSourceLoad, WhichNotesEachFolderLists) {
     }
 }
 
+// A list must not read the note bodies: on a big note book that is most of the file.
+TEST_F(ListSourceLoad, ListsAndTheirCountsReadTheListIndexNotTheNotes) {
+    AddNote(QStringLiteral("x"), folderA);
+    TQuery query(db);
+    TDataSource_Table table(&query);
+    struct Case {
+        qint64 folder;
+        bool showCompleted;
+    };
+    for (const Case c : {Case{allKey, true}, Case{allKey, false}, Case{folderA, true}, Case{binKey, false}}) {
+        log.clear();
+        table.Reload(&query, c.folder, allKey, binKey, c.showCompleted);
+        QStringList selects;
+        for (const QString& statement : log)
+            if (statement.startsWith(QLatin1String("SELECT")))
+                selects << statement;
+        ASSERT_EQ(selects.size(), 2) << selects.join(QLatin1Char('\n')).toStdString();
+        for (const QString& statement : selects) {
+            TQuery plan(db);
+            plan.SetSQL(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
+            QString detail;
+            for (plan.Open(); !plan.Eof(); plan.Next())
+                detail += plan.AsString(plan.FieldCount() - 1) + QLatin1Char('\n');
+            EXPECT_TRUE(detail.contains(QLatin1String("COVERING INDEX IX_TBNOTE_LIST"))) << detail.toStdString();
+        }
+    }
+}
+
 TEST_F(ListSourceLoad, OneResetAndProgressAfterEveryRow) {
     for (int i = 0; i < 3; ++i)
         AddNote(QStringLiteral("n%1").arg(i), folderA);
