@@ -199,7 +199,7 @@ QString TNoteListSource::SelectStatement(qint64 folder, qint64 allNotes, qint64 
 }
 
 void TNoteListSource::Reload(TQuery* query, qint64 folder, qint64 allNotes, qint64 bin, bool showCompleted) {
-    BeginRowsReset();
+    BeginReset();
     try {
         std::vector<RDataNote>().swap(rows_);
         if (query != nullptr) {
@@ -216,10 +216,10 @@ void TNoteListSource::Reload(TQuery* query, qint64 folder, qint64 allNotes, qint
     } catch (...) {
         if (query != nullptr)
             query->Close();
-        EndRowsReset();
+        EndReset();
         throw;
     }
-    EndRowsReset();
+    EndReset();
 }
 
 void TNoteListSource::ReadRows(TQuery& query, int total) {
@@ -374,16 +374,16 @@ void TNoteListSource::FilterRows(const QStringMatcher& matcher,
             return true;
         return orElse && orElse(row);
     };
-    BeginRowsReset();
+    BeginReset();
     try {
         rows_.erase(
             std::remove_if(rows_.begin(), rows_.end(), [&](const RDataNote& row) { return !keep(row); }),
             rows_.end());
     } catch (...) {
-        EndRowsReset();
+        EndReset();
         throw;
     }
-    EndRowsReset();
+    EndReset();
 }
 
 void TNoteListSource::NotifyChanged() {
@@ -534,4 +534,14 @@ bool TNoteListSource::SetFieldData(int index, Field field, const QVariant& value
     if (refreshSchedule && host_ != nullptr)
         host_->RefreshSchedule();
     return true;
+}
+
+void TNoteListSource::BeginReset() {
+    if (resetDepth_++ == 0)
+        BeginRowsReset();
+}
+
+void TNoteListSource::EndReset() {
+    if (--resetDepth_ == 0)
+        EndRowsReset();
 }

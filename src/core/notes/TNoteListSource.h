@@ -85,6 +85,19 @@ class TNoteListSource {
     QString PriorityName(qint64 code) const;  // current language; empty for a code without a name
     QString ColorName(qint64 code) const;
 
+    // Reloads and filters made while one of these lives are announced as one reset, so the views
+    // sort and lay out the rows once.
+    class TResetBatch {
+      public:
+        explicit TResetBatch(TNoteListSource& source) : source_(source) { source_.BeginReset(); }
+        ~TResetBatch() { source_.EndReset(); }
+        TResetBatch(const TResetBatch&) = delete;
+        TResetBatch& operator=(const TResetBatch&) = delete;
+
+      private:
+        TNoteListSource& source_;
+    };
+
   protected:
     virtual void BeginRowsReset() = 0;
     virtual void EndRowsReset() = 0;
@@ -112,6 +125,11 @@ class TNoteListSource {
     void ReportError(const QString& message) const;
 
   private:
+    // The outermost begin and end of nested resets reach the model.
+    void BeginReset();
+    void EndReset();
+    int resetDepth_ = 0;
+
     void ReadRows(TQuery& query, int total);
 
     std::vector<RDataNote> rows_;

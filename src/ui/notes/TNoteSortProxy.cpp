@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <numeric>
+#include <thread>
 
 #include "TNoteTableModel.h"
 
@@ -27,18 +29,20 @@ std::array<int, 8> NameRanks(const TNoteListSource& source, bool priority) {
     return rank;
 }
 
-// The first 24 case-folded UTF-16 units of a trimmed title, four to a word, so most comparisons
-// of two titles are a few integer comparisons on memory that lies together.
+// The first 24 case-folded UTF-16 units of a trimmed title, four to a word, with its length and
+// row: what sorting moves and compares. Most comparisons of two titles are then a few integer
+// comparisons on memory that lies together; the title itself is read only when two titles longer
+// than the key agree on all of it.
 struct TitleKey {
     static constexpr int kUnits = 24;
     std::array<quint64, kUnits / 4> words{};
-    QStringView title;  // trimmed, for titles the key cannot tell apart
+    int length = 0;
     int row = 0;
 };
 
 TitleKey MakeTitleKey(QStringView title, int row) {
     TitleKey key;
-    key.title = title;
+    key.length = int(std::min<qsizetype>(title.size(), std::numeric_limits<int>::max()));
     key.row = row;
     const qsizetype n = std::min<qsizetype>(title.size(), TitleKey::kUnits);
     for (qsizetype i = 0; i < n; ++i) {
@@ -52,6 +56,9 @@ TitleKey MakeTitleKey(QStringView title, int row) {
     }
     return key;
 }
+
+// Below this many rows a sort is quick enough on one thread.
+constexpr int kParallelSortRows = 20000;
 
 int CodeSlot(qint32 code) {
     return code >= 0 && code < 7 ? int(code) : 7;
@@ -213,44 +220,51 @@ void TNoteSortProxy::SourceDataChanged(const QModelIndex& topLeft, const QModelI
 
 void TNoteSortProxy::OrderByTitle() {
     const int n = source_->RowCount();
-    std::vector<TitleKey> keys;
-    keys.reserve(size_t(n));
-    for (int i = 0; i < n; ++i)
-        keys.push_back(MakeTitleKey(QStringView(source_->RowAt(i)->Title).trimmed(), i));
-    // What is moved while sorting is the first two key words and the row, 24 bytes: most titles
-    // differ in their first eight letters, and the rest of the key is looked at only when not.
-    struct Head {
-        quint64 word0 = 0, word1 = 0;
-        int row = 0;
+    std::vector<QStringView> titles(static_cast<size_t>(n));
+    std::vector<TitleKey> keys(static_cast<size_t>(n));
+    const auto makeKeys = [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            titles[size_t(i)] = QStringView(source_->RowAt(i)->Title).trimmed();
+            keys[size_t(i)] = MakeTitleKey(titles[size_t(i)], i);
+        }
     };
-    std::vector<Head> heads(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        heads[size_t(i)] = {keys[size_t(i)].words[0], keys[size_t(i)].words[1], i};
     // Case-insensitive order of the titles, as QString::compare gives it; equal titles keep the
     // order the note book gave them, in both directions.
     const bool ascending = sortOrder_ == Qt::AscendingOrder;
-    const auto restOf = [&keys](int ra, int rb) {
-        const TitleKey& a = keys[size_t(ra)];
-        const TitleKey& b = keys[size_t(rb)];
-        for (size_t w = 2; w < a.words.size(); ++w)
+    const auto less = [&](const TitleKey& a, const TitleKey& b) {
+        for (size_t w = 0; w < a.words.size(); ++w)
             if (a.words[w] != b.words[w])
-                return a.words[w] < b.words[w] ? -1 : 1;
+                return (a.words[w] < b.words[w]) == ascending;
         // Equal so far: only titles longer than the key can still differ.
-        const QStringView ta = a.title, tb = b.title;
-        if (ta.size() <= TitleKey::kUnits || tb.size() <= TitleKey::kUnits)
-            return int(ta.size() > tb.size()) - int(ta.size() < tb.size());
-        return ta.mid(TitleKey::kUnits).compare(tb.mid(TitleKey::kUnits), Qt::CaseInsensitive);
-    };
-    std::sort(heads.begin(), heads.end(), [&](const Head& a, const Head& b) {
-        if (a.word0 != b.word0)
-            return (a.word0 < b.word0) == ascending;
-        if (a.word1 != b.word1)
-            return (a.word1 < b.word1) == ascending;
-        const int c = restOf(a.row, b.row);
+        int c = 0;
+        if (a.length <= TitleKey::kUnits || b.length <= TitleKey::kUnits)
+            c = int(a.length > b.length) - int(a.length < b.length);
+        else
+            c = titles[size_t(a.row)].mid(TitleKey::kUnits).compare(titles[size_t(b.row)].mid(TitleKey::kUnits),
+                                                                     Qt::CaseInsensitive);
         return c != 0 ? (c < 0) == ascending : a.row < b.row;
-    });
+    };
+    // Sorting a big folder is most of what showing it costs beside reading it: two halves are
+    // sorted side by side and merged. No two keys compare equal (the row decides), so the result
+    // is the same as one sort's.
+    if (n >= kParallelSortRows && std::thread::hardware_concurrency() > 1) {
+        const auto middle = keys.begin() + n / 2;
+        std::thread firstHalf([&] {
+            makeKeys(0, n / 2);
+            std::sort(keys.begin(), middle, less);
+        });
+        makeKeys(n / 2, n);
+        std::sort(middle, keys.end(), less);
+        firstHalf.join();
+        std::vector<TitleKey> merged(keys.size());
+        std::merge(keys.begin(), middle, middle, keys.end(), merged.begin(), less);
+        keys.swap(merged);
+    } else {
+        makeKeys(0, n);
+        std::sort(keys.begin(), keys.end(), less);
+    }
     for (int i = 0; i < n; ++i)
-        toSource_[size_t(i)] = heads[size_t(i)].row;
+        toSource_[size_t(i)] = keys[size_t(i)].row;
 }
 
 void TNoteSortProxy::Order() {

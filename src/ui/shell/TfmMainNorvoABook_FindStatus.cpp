@@ -106,10 +106,14 @@ void TfmMainNorvoABook::Find() {
     try {
         TNoteListSource* source = ActiveSource();
         if (source != nullptr && treeSource_ && SelectedFolderKey() != -1) {
-            // Every find starts from the whole folder, not from the last result.
-            if (findActive_)
-                LoadActiveSource();
-            source->FilterByTitle(text);
+            {
+                // The views see the filtered rows only: the folder's rows are not sorted first.
+                TNoteListSource::TResetBatch batch(*source);
+                // Every find starts from the whole folder, not from the last result.
+                if (findActive_)
+                    LoadActiveSource();
+                source->FilterByTitle(text);
+            }
             if (page_ == Page::ListView)
                 ApplySort();
             SetStatusText(FormatMessage("TOTALELEMENTS_CONST", {QString::number(source->RowCount())}));

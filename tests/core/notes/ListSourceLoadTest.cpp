@@ -150,6 +150,32 @@ TEST_F(ListSourceLoad, OneResetAndProgressAfterEveryRow) {
     EXPECT_EQ(reset, 2);
 }
 
+TEST_F(ListSourceLoad, AReloadAndAFilterInOneBatchAreOneReset) {
+    AddNote(QStringLiteral("apple"), folderA);
+    AddNote(QStringLiteral("pear"), folderA);
+    TQuery query(db);
+    TDataSource_Table table(&query);
+    int aboutToReset = 0, reset = 0, rowsAtReset = -1;
+    QObject::connect(&table, &QAbstractItemModel::modelAboutToBeReset, [&] { ++aboutToReset; });
+    QObject::connect(&table, &QAbstractItemModel::modelReset, [&] {
+        ++reset;
+        rowsAtReset = table.rowCount();
+    });
+    {
+        TNoteListSource::TResetBatch batch(table);
+        table.Reload(&query, folderA, allKey, binKey, true);
+        table.FilterByTitle(QStringLiteral("APP"));
+        EXPECT_EQ(reset, 0);
+    }
+    EXPECT_EQ(aboutToReset, 1);
+    EXPECT_EQ(reset, 1);
+    EXPECT_EQ(rowsAtReset, 1);  // the views first see the filtered rows
+    // Outside a batch each one resets on its own.
+    table.Reload(&query, folderA, allKey, binKey, true);
+    table.FilterByTitle(QStringLiteral("pear"));
+    EXPECT_EQ(reset, 3);
+}
+
 TEST_F(ListSourceLoad, WithoutAQueryTheSourceIsEmpty) {
     AddNote(QStringLiteral("x"), folderA);
     TQuery query(db);
