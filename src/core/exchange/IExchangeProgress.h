@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What the exchange workers report while they run. The masters implement these to update their
@@ -9,8 +10,9 @@
 class IExportProgress {
   public:
     virtual ~IExportProgress() = default;
-    // One note was written; its title.
-    virtual void ShowExportProgress(const QString& title) = 0;
+    // One note was written; its title as stored (UTF-8), so a sink that shows only some of them
+    // decodes only those.
+    virtual void ShowExportProgress(const QByteArray& utf8Title) = 0;
 };
 
 class IImportProgress {

@@ -48,7 +48,7 @@ int TExportToCSV::ExportNotes(TQuery& query, const QString& fileName) {
                           query.AsBoolean(5) ? none : TimeText(query.AsFloat(4)));
             ++count;
             if (progress_ != nullptr)
-                progress_->ShowExportProgress(QString::fromUtf8(title));
+                progress_->ShowExportProgress(title);
         }
         Flush();
     } catch (...) {

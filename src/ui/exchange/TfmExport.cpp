@@ -184,15 +184,15 @@ void TfmExport::RunExport(const QString& fileName) {
         query->Open();
         const int total = int(query->AsInteger(0));
         query->Close();
+        // The page is painted with the first note's progress, not before it as well.
         StartAnimation(animation_, std::max(total, 1));
-        LetRepaint();
         if (cxFileType_->currentRow() == CalendarType) {
             exported_ = TExportToICS().ExportNotes(*query, fileName);
         } else {
             TExportToCSV exporter(Texts(), host_.Locale(), this);
             exporter.ExportNotes(*query, fileName);
         }
-        stStatusText_->setText(lastTitle_);
+        stStatusText_->setText(QString::fromUtf8(lastTitle_));
         animation_->setValue(exported_);
     } catch (const std::exception& e) {
         error = ErrorText(e);
@@ -211,12 +211,12 @@ void TfmExport::RunExport(const QString& fileName) {
         host_.ShowError(error);
 }
 
-void TfmExport::ShowExportProgress(const QString& title) {
+void TfmExport::ShowExportProgress(const QByteArray& utf8Title) {
     ++exported_;
-    lastTitle_ = title;
+    lastTitle_ = utf8Title;
     if (!ProgressDue())
         return;
-    stStatusText_->setText(title);
+    stStatusText_->setText(QString::fromUtf8(utf8Title));
     animation_->setValue(std::min(exported_, animation_->maximum()));
     LetRepaint();
 }

@@ -33,7 +33,7 @@ class TfmExport : public TMasterDialog, public IExportProgress {
     // The name with ".csv" appended when it has no extension and the text type is selected.
     QString WithExtension(const QString& name) const;
 
-    void ShowExportProgress(const QString& title) override;
+    void ShowExportProgress(const QByteArray& utf8Title) override;
 
   protected:
     void NextClicked() override;
@@ -55,5 +55,5 @@ class TfmExport : public TMasterDialog, public IExportProgress {
     QLabel* stStatusText_ = nullptr;
     QPlainTextEdit* cxMemo_ = nullptr;
     int exported_ = 0;
-    QString lastTitle_;
+    QByteArray lastTitle_;  // UTF-8
 };

@@ -90,7 +90,7 @@ TEST_F(CsvExportTest, HeaderTakesTheColumnCaptionsOfTheLanguage) {
 TEST_F(CsvExportTest, ReportsEachNoteToTheProgressSink) {
     struct Recorder : IExportProgress {
         QStringList titles;
-        void ShowExportProgress(const QString& title) override { titles << title; }
+        void ShowExportProgress(const QByteArray& title) override { titles << QString::fromUtf8(title); }
     } recorder;
     AddNote(db, Note(QStringLiteral("one")));
     AddNote(db, Note(QStringLiteral("two")));
