@@ -178,22 +178,18 @@ void TfmExport::RunExport(const QString& fileName) {
         TQuery* query = host_.Query();
         if (query == nullptr)
             throw TExchangeError(QStringLiteral("No note book is open."));
-        // The number of notes only sizes the bar; the export itself lists them.
-        query->Close();
-        query->SetSQL(QStringLiteral("SELECT COUNT(*) FROM TBNOTE WHERE DELETERECORD=FALSE;"));
-        query->Open();
-        const int total = int(query->AsInteger(0));
-        query->Close();
-        // The page is painted with the first note's progress, not before it as well.
-        StartAnimation(animation_, std::max(total, 1));
+        // The bar runs without a total, as in the other masters: an export is over too soon for
+        // a count of the notes first to be worth its time.
+        StartAnimation(animation_);
         if (cxFileType_->currentRow() == CalendarType) {
+            // The calendar export tells no progress: the page is shown before it.
+            LetRepaint();
             exported_ = TExportToICS().ExportNotes(*query, fileName);
         } else {
             TExportToCSV exporter(Texts(), host_.Locale(), this);
             exporter.ExportNotes(*query, fileName);
         }
         stStatusText_->setText(QString::fromUtf8(lastTitle_));
-        animation_->setValue(exported_);
     } catch (const std::exception& e) {
         error = ErrorText(e);
     }
@@ -217,6 +213,5 @@ void TfmExport::ShowExportProgress(const QByteArray& utf8Title) {
     if (!ProgressDue())
         return;
     stStatusText_->setText(QString::fromUtf8(utf8Title));
-    animation_->setValue(std::min(exported_, animation_->maximum()));
     LetRepaint();
 }
