@@ -171,4 +171,43 @@ TEST(NoteBodySizesTest, AbsurdLengthsAreBroughtIntoRangeOrdinaryOnesKept) {
     EXPECT_TRUE(sawPicture);
 }
 
+// A picture whose size makes no sense shows at its own size; a huge one is brought down.
+TEST(NoteBodySizesTest, PictureSizesThatMakeNoSenseAreDropped) {
+    const QByteArray picture = "data:image/png;base64," + PngOf(Solid(Qt::red)).toBase64();
+    struct Case {
+        const char* size;
+        bool hasWidth;
+        qreal width;
+        bool hasHeight;
+        qreal height;
+    };
+    const Case cases[] = {
+        {"width=\"-5\" height=\"-7\"", false, 0, false, 0},
+        {"width=\"-5\" height=\"30\"", false, 0, true, 30},
+        {"width=\"1e9\" height=\"12\"", true, 20000, true, 12},
+        {"width=\"0\" height=\"0\"", true, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        QTextDocument document;
+        TNoteBodyDocument::LoadBytesInto("<html><body><p>x<img src=\"" + picture + "\" " + c.size +
+                                             "></p></body></html>",
+                                         &document);
+        bool sawPicture = false;
+        for (auto it = document.firstBlock().begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            sawPicture = true;
+            EXPECT_EQ(format.hasProperty(QTextFormat::ImageWidth), c.hasWidth);
+            EXPECT_EQ(format.hasProperty(QTextFormat::ImageHeight), c.hasHeight);
+            if (c.hasWidth)
+                EXPECT_EQ(format.toImageFormat().width(), c.width);
+            if (c.hasHeight)
+                EXPECT_EQ(format.toImageFormat().height(), c.height);
+        }
+        EXPECT_TRUE(sawPicture);
+    }
+}
+
 }  // namespace

@@ -145,6 +145,22 @@ bool ClampLength(QTextFormat& format, int property) {
     return true;
 }
 
+// A picture's width or height: one that is not a size at all (negative, not a number) is dropped,
+// so the picture shows at its own size as it would without it; a huge one is brought down.
+bool ClampImageSize(QTextFormat& format, int property) {
+    if (!format.hasProperty(property))
+        return false;
+    const qreal value = format.doubleProperty(property);
+    if (!(value >= 0)) {
+        format.clearProperty(property);
+        return true;
+    }
+    if (value <= kMaxLength)
+        return false;
+    format.setProperty(property, kMaxLength);
+    return true;
+}
+
 bool ClampFrameFormat(QTextFormat& format) {
     bool changed = false;
     for (const int property : {int(QTextFormat::FrameBorder), int(QTextFormat::FrameMargin),
@@ -205,8 +221,8 @@ bool ClampCharFormat(QTextCharFormat& format) {
     changed |= ClampInt(format, QTextFormat::FontPixelSize, 1, int(kMaxFontPoints));
     changed |= ClampReal(format, QTextFormat::FontLetterSpacing, -kMaxLength, kMaxLength);
     changed |= ClampReal(format, QTextFormat::FontWordSpacing, -kMaxLength, kMaxLength);
-    changed |= ClampReal(format, QTextFormat::ImageWidth, 0, kMaxLength);
-    changed |= ClampReal(format, QTextFormat::ImageHeight, 0, kMaxLength);
+    changed |= ClampImageSize(format, QTextFormat::ImageWidth);
+    changed |= ClampImageSize(format, QTextFormat::ImageHeight);
     return changed;
 }
 
