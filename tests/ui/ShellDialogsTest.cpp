@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "TfmAbout.h"
 #include "TfmGlobalException.h"
+#include "TNoteBookBackups.h"
 #include "TfmOptions.h"
 #include "TfmVisibleFields.h"
 
@@ -81,6 +82,23 @@ TEST_F(ShellDialogsTest, OptionsAreWrittenOnOkOnlyAndActAtOnce) {
     EXPECT_TRUE(closeHidesWhenApplied);
     EXPECT_FALSE(TOptions::ReadOptionBool(QStringLiteral("cbAsOpenHideWindowToTrey"), true));
     EXPECT_FALSE(TOptions::ReadOptionBool(QStringLiteral("cbMinimizeHideWindowToTrey"), true));
+}
+
+// The safety copies are on unless switched off; the box shows and switches them.
+TEST_F(ShellDialogsTest, TheSafetyCopiesAreSwitchedInTheOptions) {
+    for (const bool keep : {false, true}) {
+        TfmOptions dlg(env, [] {});
+        auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("cbKeepBackups"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), !keep) << "shows what is stored";
+        box->setChecked(keep);
+        QTest::keyClick(dlg.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::Key_Return);
+        EXPECT_EQ(TNoteBookBackups::Enabled(), keep);
+    }
+    TfmOptions dlg(env, [] {});
+    dlg.findChild<QCheckBox*>(QStringLiteral("cbKeepBackups"))->setChecked(false);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_TRUE(TNoteBookBackups::Enabled()) << "Cancel keeps the copies on";
 }
 
 TEST_F(ShellDialogsTest, MailBodyCarriesTheMessageUnchanged) {

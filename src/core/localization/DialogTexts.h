@@ -36,6 +36,9 @@ inline constexpr QStringView fmOptions = u"Options";
 inline constexpr QStringView cbAsOpenHideWindowToTrey = u"When open to hide main window in trey";
 inline constexpr QStringView cbMinimizeHideWindowToTrey = u"Minimizing to hide main window in trey";
 inline constexpr QStringView cbCloseHideProgramInTrey = u"Closing to hide main window in trey";
+// The switch for the safety copies made before compressing, importing and synchronizing.
+inline constexpr QStringView cbKeepBackups =
+    u"Keep a safety copy of the note book before compressing, importing or synchronizing";
 
 // Error dialog.
 inline constexpr QStringView fmGlobalException = u"Error";

@@ -8,6 +8,7 @@
 #include "DialogTexts.h"
 #include "NotificationTexts.h"
 #include "TDesktopNotifier.h"
+#include "TNoteBookBackups.h"
 #include "TOptions.h"
 
 TfmOptions::TfmOptions(const TDialogEnvironment& environment, std::function<void()> applied, QWidget* parent)
@@ -16,7 +17,7 @@ TfmOptions::TfmOptions(const TDialogEnvironment& environment, std::function<void
 
     auto* layout = new QVBoxLayout(this);
     for (QCheckBox** box : {&cbAsOpenHideWindowToTrey_, &cbMinimizeHideWindowToTrey_,
-                            &cbCloseHideProgramInTrey_, &cbDesktopNotifications_}) {
+                            &cbCloseHideProgramInTrey_, &cbDesktopNotifications_, &cbKeepBackups_}) {
         *box = new QCheckBox(this);
         layout->addWidget(*box);
     }
@@ -25,6 +26,7 @@ TfmOptions::TfmOptions(const TDialogEnvironment& environment, std::function<void
     cbCloseHideProgramInTrey_->setObjectName(QStringLiteral("cbCloseHideProgramInTrey"));
     // Its name is its settings value, as with the others; read at every due reminder.
     cbDesktopNotifications_->setObjectName(QLatin1String(TDesktopNotifier::kOptionName));
+    cbKeepBackups_->setObjectName(QStringLiteral("cbKeepBackups"));
 
     btnOK_ = new QPushButton(this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
@@ -47,6 +49,7 @@ TfmOptions::TfmOptions(const TDialogEnvironment& environment, std::function<void
     for (QCheckBox* box : {cbAsOpenHideWindowToTrey_, cbMinimizeHideWindowToTrey_, cbCloseHideProgramInTrey_,
                            cbDesktopNotifications_})
         box->setChecked(TOptions::ReadOptionBool(box->objectName(), false));
+    cbKeepBackups_->setChecked(TNoteBookBackups::Enabled());
     btnOK_->setFocus();
 }
 
@@ -60,6 +63,7 @@ void TfmOptions::ApplyLanguage() {
                  DialogTexts::cbCloseHideProgramInTrey);
     ApplyCaption(cbDesktopNotifications_, QLatin1String(TDesktopNotifier::kOptionName),
                  NotificationTexts::cbDesktopNotifications);
+    ApplyCaption(cbKeepBackups_, QStringLiteral("cbKeepBackups"), DialogTexts::cbKeepBackups);
     ApplyCaption(btnOK_, QStringLiteral("btnOK"), DialogTexts::btnOK);
     ApplyCaption(btnCancel_, QStringLiteral("btnCancel"), DialogTexts::btnCancel);
 }
@@ -68,6 +72,7 @@ void TfmOptions::Ok() {
     for (QCheckBox* box : {cbAsOpenHideWindowToTrey_, cbMinimizeHideWindowToTrey_, cbCloseHideProgramInTrey_,
                            cbDesktopNotifications_})
         TOptions::WriteOptionBool(box->objectName(), box->isChecked());
+    TNoteBookBackups::SetEnabled(cbKeepBackups_->isChecked());
     // Re-read even when the store could not be written: the program then keeps what is stored.
     if (applied_)
         applied_();

@@ -27,6 +27,7 @@ class TfmOptions : public TNorvoDialog {
     QCheckBox* cbMinimizeHideWindowToTrey_ = nullptr;
     QCheckBox* cbCloseHideProgramInTrey_ = nullptr;
     QCheckBox* cbDesktopNotifications_ = nullptr;
+    QCheckBox* cbKeepBackups_ = nullptr;  // on unless switched off, unlike the others
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };
