@@ -2,6 +2,8 @@
 
 #include "CoreUtils.h"
 #include "ITextSource.h"
+#include "TDbError.h"
+#include "TExchangeError.h"
 
 namespace ExchangeTexts {
 
@@ -15,6 +17,14 @@ QString ColumnCaption(const ITextSource& texts, const QString& labelSection, QSt
 }
 
 }  // namespace
+
+QString ErrorReason(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const TExchangeError*>(&error))
+        return e->Message();
+    if (const auto* e = dynamic_cast<const TDbError*>(&error))
+        return e->Message();
+    return QString::fromLocal8Bit(error.what());
+}
 
 QString Message(const ITextSource& texts, const QString& name, QStringView builtin) {
     return texts.Message(name, builtin.toString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -43,6 +45,9 @@ inline constexpr QStringView SummarySynh =
 inline constexpr QStringView SynhErrorText = u"Error at synchronyzation data.";
 
 // The text of message name in the current language, or the built-in one.
+// What an error says, for showing it: the message of the exchange's and the storage's own errors,
+// the text of any other.
+QString ErrorReason(const std::exception& error);
 QString Message(const ITextSource& texts, const QString& name, QStringView builtin);
 
 // The message filled with args. A language text that is not a valid "%s" format gives way to

@@ -28,6 +28,8 @@ class ISyncProgress {
     // One note is being copied: the status line ("Added new records "3" in "Contacts"") and the
     // line for the log ("Contacts : <title>").
     virtual void ShowSyncProgress(const QString& statusText, const QString& logLine) = 0;
-    // One direction of the synchronisation failed; the other still runs.
+    // One direction of the synchronisation failed; the other still runs. The reason (what the
+    // storage said, such as a full disk) comes first, for a sink that can show it beside the text.
+    virtual void ShowSyncErrorReason(const QString& reason) { Q_UNUSED(reason); }
     virtual void ShowSyncError(const QString& text) = 0;
 };

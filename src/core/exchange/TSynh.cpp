@@ -61,9 +61,11 @@ void TSynh::Synchronize(const QString& file1, const QString& file2) {
          {std::pair{QStringLiteral("main"), kOtherSchema}, std::pair{kOtherSchema, QStringLiteral("main")}}) {
         try {
             CopyMissingNotes(target, source);
-        } catch (const std::exception&) {
-            if (progress_ != nullptr)
+        } catch (const std::exception& e) {
+            if (progress_ != nullptr) {
+                progress_->ShowSyncErrorReason(ExchangeTexts::ErrorReason(e));
                 progress_->ShowSyncError(ExchangeTexts::SynhErrorText.toString());
+            }
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "ITextSource.h"
 #include "MasterTexts.h"
 #include "TDbError.h"
+#include "ExchangeTexts.h"
 #include "TExchangeError.h"
 
 namespace {
@@ -257,11 +258,7 @@ void TMasterDialog::SetBandIcon(const QIcon& icon) {
 }
 
 QString TMasterDialog::ErrorText(const std::exception& error) {
-    if (const auto* e = dynamic_cast<const TExchangeError*>(&error))
-        return e->Message();
-    if (const auto* e = dynamic_cast<const TDbError*>(&error))
-        return e->Message();
-    return QString::fromLocal8Bit(error.what());
+    return ExchangeTexts::ErrorReason(error);
 }
 
 void TMasterDialog::reject() {

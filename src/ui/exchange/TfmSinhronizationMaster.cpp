@@ -256,10 +256,17 @@ void TfmSinhronizationMaster::ShowSyncProgress(const QString& statusText, const 
     }
 }
 
+void TfmSinhronizationMaster::ShowSyncErrorReason(const QString& reason) {
+    pendingReason_ = reason;
+}
+
 void TfmSinhronizationMaster::ShowSyncError(const QString& text) {
+    // The message with what the storage said under it (a full disk, a locked file).
+    const QString full = pendingReason_.isEmpty() ? text : text + QLatin1Char('\n') + pendingReason_;
+    pendingReason_.clear();
     FlushLog();
-    cxMemoStatus_->appendPlainText(text);
-    if (!errors_.contains(text))
-        errors_.append(text);
-    ShowBox(QMessageBox::Critical, text, QMessageBox::Ok);
+    cxMemoStatus_->appendPlainText(full);
+    if (!errors_.contains(full))
+        errors_.append(full);
+    ShowBox(QMessageBox::Critical, full, QMessageBox::Ok);
 }

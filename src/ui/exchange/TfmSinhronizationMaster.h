@@ -32,6 +32,7 @@ class TfmSinhronizationMaster : public TMasterDialog, public ISyncProgress {
     int CopiedCount() const { return copied_; }
 
     void ShowSyncProgress(const QString& statusText, const QString& logLine) override;
+    void ShowSyncErrorReason(const QString& reason) override;
     void ShowSyncError(const QString& text) override;
 
   protected:
@@ -63,6 +64,7 @@ class TfmSinhronizationMaster : public TMasterDialog, public ISyncProgress {
 
     int copied_ = 0;
     QStringList pendingLog_;
+    QString pendingReason_;  // of the next error of a direction
     QString lastStatus_;
     QStringList runFiles_;
     QStringList errors_;

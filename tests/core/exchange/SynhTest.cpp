@@ -24,11 +24,13 @@ struct RSyncLog : ISyncProgress {
     QStringList status;
     QStringList log;
     QStringList errors;
+    QStringList reasons;
     void ShowSyncProgress(const QString& statusText, const QString& logLine) override {
         status << statusText;
         log << logLine;
     }
     void ShowSyncError(const QString& text) override { errors << text; }
+    void ShowSyncErrorReason(const QString& reason) override { reasons << reason; }
 };
 
 class SynhTest : public ::testing::Test {
@@ -197,6 +199,9 @@ TEST_F(SynhTest, AFailingDirectionIsReportedAndTheOtherStillRuns) {
     RSyncLog log;
     EXPECT_EQ(Sync(&log), 1);
     EXPECT_EQ(log.errors, QStringList({"Error at synchronyzation data."}));
+    // What the storage said comes with it.
+    ASSERT_EQ(log.reasons.size(), 1);
+    EXPECT_TRUE(log.reasons[0].contains(QLatin1String("no"))) << log.reasons[0].toStdString();
     EXPECT_EQ(ExchangeTest::Titles(Notes(pathA)), QStringList({"from A"}));
     EXPECT_EQ(ExchangeTest::Titles(Notes(pathB)), QStringList({"from B", "from A"}));
 }

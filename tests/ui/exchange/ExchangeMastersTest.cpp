@@ -763,7 +763,8 @@ TEST_F(SyncMasterTest, ASecondFileThatVanishesMidwayIsReportedAndTheBookStaysWho
     const QString memo = Memo(master.get());
     EXPECT_TRUE(memo.contains(QStringLiteral("The file \"%1\" is not found.").arg(other)))
         << memo.toStdString();
-    EXPECT_TRUE(boxes.contains(QStringLiteral("Error at synchronyzation data.")))
+    // The message, and under it why.
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Error at synchronyzation data.\nThe file \"%1\" is not found.").arg(other)))
         << boxes.join('|').toStdString();
     ASSERT_TRUE(form->BaseOpen());
     EXPECT_NO_THROW(Db().QuickCheck());
