@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -15,6 +16,12 @@ QString ProgramPath(const QString& fileName) {
     if (!fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char(':')))
         return QStandardPaths::findExecutable(fileName);
     return QString();
+}
+
+// A web address, a mail address or another scheme's: for the desktop to open.
+bool IsAddress(const QString& target) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(target).hasMatch();
 }
 
 }  // namespace
@@ -34,10 +41,12 @@ TProgramRunner::TLaunch TProgramRunner::LaunchFor(const QString& fileName, const
         // Arguments only make sense for a program; a missing one simply fails to start.
         launch.program = program.isEmpty() ? file : program;
         launch.arguments = args;
-    } else {
+    } else if (IsAddress(file) || QFileInfo::exists(QDir(launch.workingFolder).absoluteFilePath(file))) {
         launch.program = QStringLiteral("xdg-open");
         launch.arguments = QStringList{file};
     }
+    // A document that is not there: nothing is started, as for a program that is not there,
+    // rather than the desktop's own error window at every reminder.
     return launch;
 }
 

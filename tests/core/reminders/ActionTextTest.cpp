@@ -125,6 +125,14 @@ TEST(ProgramRunner, ChoosesBetweenStartingAProgramAndOpeningADocument) {
 
     EXPECT_TRUE(
         TProgramRunner::LaunchFor(QStringLiteral("   "), QStringLiteral("-x"), QString()).program.isEmpty());
+
+    // A document named relative to the start folder is found there.
+    launch = TProgramRunner::LaunchFor(QStringLiteral("notes.txt"), QString(), dir.path());
+    EXPECT_EQ(launch.program, QStringLiteral("xdg-open"));
+    // A document that is not there starts nothing.
+    for (const QString& missing : {dir.filePath(QStringLiteral("gone.txt")), QStringLiteral("gone.txt")})
+        EXPECT_TRUE(TProgramRunner::LaunchFor(missing, QString(), dir.path()).program.isEmpty())
+            << missing.toStdString();
 }
 
 TEST(ProgramRunner, StartsTheProgramDetachedInItsStartFolder) {
