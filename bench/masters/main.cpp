@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "../common/BenchReport.h"
+#include "../common/BenchWindowMain.h"
 #include "ITextSource.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
@@ -443,42 +444,14 @@ int Screenshots(Bench& bench, const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    int runs = 5;
-    QString screenshots;
-    QStringList positional;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--screenshots") && i + 1 < args.size())
-            screenshots = args[++i];
-        else
-            positional << args[i];
-    }
-    if (positional.size() != 2) {
-        std::fputs(kUsage, stderr);
+    BenchWindowMain::ROptions options;
+    if (!BenchWindowMain::Parse(argc, argv, kUsage, options))
         return 2;
-    }
-    const QString book = QFileInfo(positional[0]).absoluteFilePath();
-    const QString work = QFileInfo(positional[1]).absoluteFilePath();
-    QDir().mkpath(work);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(work).filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(work).filePath(QStringLiteral("data"))));
-    if (screenshots.isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindowMain::PrepareEnvironment(options);
     TNorvoApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QLatin1String(TOptions::kOrganization));
-    QCoreApplication::setApplicationName(QLatin1String(TOptions::kApplication));
-    try {
-        Bench bench(book, work);
-        return screenshots.isEmpty() ? Measure(bench, runs)
-                                     : Screenshots(bench, QFileInfo(screenshots).absoluteFilePath());
-    } catch (const TDbError& e) {
-        std::fprintf(stderr, "norvo-bench-masters: %s\n", qPrintable(e.Message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "norvo-bench-masters: %s\n", e.what());
-    }
-    return 1;
+    BenchWindowMain::SetApplicationNames();
+    return BenchWindowMain::Run("norvo-bench-masters", [&] {
+        Bench bench(options.book, options.work);
+        return options.screenshots.isEmpty() ? Measure(bench, options.runs) : Screenshots(bench, options.screenshots);
+    });
 }
