@@ -506,6 +506,23 @@ TEST_F(NoteBookLifecycleTest, ANoteBookMadeBeforeTheListIndexGetsItWhenOpened) {
     EXPECT_EQ(NoteBookFiles::Count(base.ADOConnection(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 3);
 }
 
+TEST_F(NoteBookLifecycleTest, ANoteBookThatCannotTakeTheListIndexStillOpens) {
+    const QString path = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("Default.nnm"));
+    NoteBookFiles::AddNotes(path, 2, 100, 0);
+    {
+        TDbConnection db;
+        db.Open(path);
+        db.Execute(QStringLiteral("DROP INDEX IX_TBNOTE_LIST;"));
+        // Its name is taken, so the index cannot be made.
+        db.Execute(QStringLiteral("CREATE TABLE IX_TBNOTE_LIST (X INTEGER);"));
+    }
+    TdmMainBase& base = StartOnDefault();
+    EXPECT_TRUE(base.BaseOpen());
+    EXPECT_TRUE(host.boxes.isEmpty());
+    EXPECT_EQ(NoteBookFiles::Count(base.ADOConnection(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 2);
+    base.ADOConnection().Execute(QStringLiteral("UPDATE TBNOTE SET TITLE='still writable';"));
+}
+
 TEST_F(NoteBookLifecycleTest, MessagesComeFromTheLanguageTextsByTheirNames) {
     MapTextSource language;
     language.texts.insert(QStringLiteral("FileNotFound"), QStringLiteral("Lost: %s"));
