@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 #include "TNoteTableModel.h"
@@ -247,12 +248,19 @@ void TNoteSortProxy::OrderByTitle() {
     // Sorting a big folder is most of what showing it costs beside reading it: two halves are
     // sorted side by side and merged. No two keys compare equal (the row decides), so the result
     // is the same as one sort's.
+    const auto middle = keys.begin() + n / 2;
+    std::thread firstHalf;
     if (n >= kParallelSortRows && std::thread::hardware_concurrency() > 1) {
-        const auto middle = keys.begin() + n / 2;
-        std::thread firstHalf([&] {
-            makeKeys(0, n / 2);
-            std::sort(keys.begin(), middle, less);
-        });
+        try {
+            firstHalf = std::thread([&] {
+                makeKeys(0, n / 2);
+                std::sort(keys.begin(), middle, less);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one sort does it all.
+        }
+    }
+    if (firstHalf.joinable()) {
         makeKeys(n / 2, n);
         std::sort(middle, keys.end(), less);
         firstHalf.join();
