@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "INoteListHost.h"
+#include "TitleOrder.h"
 #include "TDbError.h"
 
 namespace {
@@ -44,18 +45,7 @@ const TDataSource_ListView::SortSettings& TDataSource_ListView::SharedSortSettin
 }
 
 int TDataSource_ListView::CompareText(QStringView a, QStringView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x >= u'a' && x <= u'z')
-            x = char16_t(x - (u'a' - u'A'));
-        if (y >= u'a' && y <= u'z')
-            y = char16_t(y - (u'a' - u'A'));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return Sign(int(a.size() > b.size()) - int(a.size() < b.size()));
+    return TitleOrder::CompareAsciiUpper(a, b);
 }
 
 void TDataSource_ListView::RenameNote(TQuery* query, qint64 key, const QString& title) {
@@ -100,7 +90,10 @@ void TDataSource_ListView::Sort(const SortSettings& settings) {
         std::sort(order.begin(), order.end(), [&](int a, int b) { return sign * compare(a, b) < 0; });
     };
     if (settings.ByTitle) {
-        sortBy([&](int a, int b) { return CompareText(rows[size_t(a)].Title, rows[size_t(b)].Title); });
+        // The same comparison, through keys: a big list sorts several times faster.
+        order = TitleOrder::Order(
+            int(rows.size()), [&rows](int i) { return QStringView(rows[size_t(i)].Title); },
+            TitleOrder::EFolding::AsciiUpper, settings.Ascending);
     } else if (settings.ByCompletion) {
         sortBy([&](int a, int b) { return int(rows[size_t(a)].Complete) - int(rows[size_t(b)].Complete); });
     } else if (settings.ByPriority || settings.ByColor) {

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 #include "TNoteTableModel.h"
+#include "TitleOrder.h"
 
 namespace {
 
@@ -29,37 +27,6 @@ std::array<int, 8> NameRanks(const TNoteListSource& source, bool priority) {
         rank[size_t(order[i])] = int(i);
     return rank;
 }
-
-// The first 24 case-folded UTF-16 units of a trimmed title, four to a word, with its length and
-// row: what sorting moves and compares. Most comparisons of two titles are then a few integer
-// comparisons on memory that lies together; the title itself is read only when two titles longer
-// than the key agree on all of it.
-struct TitleKey {
-    static constexpr int kUnits = 24;
-    std::array<quint64, kUnits / 4> words{};
-    int length = 0;
-    int row = 0;
-};
-
-TitleKey MakeTitleKey(QStringView title, int row) {
-    TitleKey key;
-    key.length = int(std::min<qsizetype>(title.size(), std::numeric_limits<int>::max()));
-    key.row = row;
-    const qsizetype n = std::min<qsizetype>(title.size(), TitleKey::kUnits);
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t unit = title[i].unicode();
-        // ASCII needs no table.
-        if (unit < 0x80)
-            unit = (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
-        else
-            unit = QChar::toCaseFolded(unit);
-        key.words[size_t(i / 4)] |= quint64(unit) << (16 * (3 - i % 4));
-    }
-    return key;
-}
-
-// Below this many rows a sort is quick enough on one thread.
-constexpr int kParallelSortRows = 20000;
 
 int CodeSlot(qint32 code) {
     return code >= 0 && code < 7 ? int(code) : 7;
@@ -220,59 +187,12 @@ void TNoteSortProxy::SourceDataChanged(const QModelIndex& topLeft, const QModelI
 }
 
 void TNoteSortProxy::OrderByTitle() {
-    const int n = source_->RowCount();
-    std::vector<QStringView> titles(static_cast<size_t>(n));
-    std::vector<TitleKey> keys(static_cast<size_t>(n));
-    const auto makeKeys = [&](int first, int last) {
-        for (int i = first; i < last; ++i) {
-            titles[size_t(i)] = QStringView(source_->RowAt(i)->Title).trimmed();
-            keys[size_t(i)] = MakeTitleKey(titles[size_t(i)], i);
-        }
-    };
-    // Case-insensitive order of the titles, as QString::compare gives it; equal titles keep the
-    // order the note book gave them, in both directions.
-    const bool ascending = sortOrder_ == Qt::AscendingOrder;
-    const auto less = [&](const TitleKey& a, const TitleKey& b) {
-        for (size_t w = 0; w < a.words.size(); ++w)
-            if (a.words[w] != b.words[w])
-                return (a.words[w] < b.words[w]) == ascending;
-        // Equal so far: only titles longer than the key can still differ.
-        int c = 0;
-        if (a.length <= TitleKey::kUnits || b.length <= TitleKey::kUnits)
-            c = int(a.length > b.length) - int(a.length < b.length);
-        else
-            c = titles[size_t(a.row)].mid(TitleKey::kUnits).compare(titles[size_t(b.row)].mid(TitleKey::kUnits),
-                                                                     Qt::CaseInsensitive);
-        return c != 0 ? (c < 0) == ascending : a.row < b.row;
-    };
-    // Sorting a big folder is most of what showing it costs beside reading it: two halves are
-    // sorted side by side and merged. No two keys compare equal (the row decides), so the result
-    // is the same as one sort's.
-    const auto middle = keys.begin() + n / 2;
-    std::thread firstHalf;
-    if (n >= kParallelSortRows && std::thread::hardware_concurrency() > 1) {
-        try {
-            firstHalf = std::thread([&] {
-                makeKeys(0, n / 2);
-                std::sort(keys.begin(), middle, less);
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: one sort does it all.
-        }
-    }
-    if (firstHalf.joinable()) {
-        makeKeys(n / 2, n);
-        std::sort(middle, keys.end(), less);
-        firstHalf.join();
-        std::vector<TitleKey> merged(keys.size());
-        std::merge(keys.begin(), middle, middle, keys.end(), merged.begin(), less);
-        keys.swap(merged);
-    } else {
-        makeKeys(0, n);
-        std::sort(keys.begin(), keys.end(), less);
-    }
-    for (int i = 0; i < n; ++i)
-        toSource_[size_t(i)] = keys[size_t(i)].row;
+    // Case-insensitive order of the trimmed titles, as QString::compare gives it; equal titles keep
+    // the order the note book gave them, in both directions.
+    const TNoteTableModel& source = *source_;
+    toSource_ = TitleOrder::Order(
+        source.RowCount(), [&source](int i) { return QStringView(source.RowAt(i)->Title).trimmed(); },
+        TitleOrder::EFolding::CaseFolded, sortOrder_ == Qt::AscendingOrder);
 }
 
 void TNoteSortProxy::Order() {

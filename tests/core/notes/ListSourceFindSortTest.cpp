@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <numeric>
 
 #include "ITextSource.h"
 #include "ListSourceFixture.h"
@@ -161,6 +162,39 @@ TEST_F(ListSourceSort, TitleCompletionDateAndTimeOrders) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(list.RowAt(i)->Complete, i >= 2) << completion[i].toStdString();
     EXPECT_EQ(TDataSource_ListView::SharedSortSettings().ByCompletion, true);
+}
+
+// A big list (sorted in two halves at once) comes out as the plain comparison orders it, equal
+// titles in the order they had, both ways.
+TEST_F(ListSourceSort, ABigListSortsByTitleAsItsComparisonSays) {
+    const QStringList parts = {QStringLiteral("Don't forget: "), QStringLiteral("don't FORGET: "),
+                               QStringLiteral("_Parcel "), QStringLiteral("Zoë's "), QStringLiteral("東京 "),
+                               QStringLiteral("A very long title that goes on past "), QStringLiteral("")};
+    quint32 seed = 11;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    db.Execute(QStringLiteral("BEGIN;"));
+    for (int i = 0; i < 25000; ++i)
+        AddNote(parts[next() % parts.size()] + parts[next() % parts.size()] + QString::number(next() % 40), folderA);
+    db.Execute(QStringLiteral("COMMIT;"));
+    TDataSource_ListView list(&query);
+    list.Reload(&query, folderA, allKey, binKey, true);
+    ASSERT_EQ(list.RowCount(), 25000);
+    for (const bool ascending : {true, false, true}) {
+        std::vector<int> expected(size_t(list.RowCount()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int c = TDataSource_ListView::CompareText(list.TitleAt(a), list.TitleAt(b));
+            return ascending ? c < 0 : c > 0;
+        });
+        QList<qint64> want;
+        for (const int row : expected)
+            want << list.KeyAt(row);
+        list.Sort(ascending, true, false, false, false, false, false);
+        QList<qint64> got;
+        for (int i = 0; i < list.RowCount(); ++i)
+            got << list.KeyAt(i);
+        EXPECT_EQ(got, want) << (ascending ? "ascending" : "descending");
+    }
 }
 
 TEST_F(ListSourceSort, SortKeepsSelectionsOnTheirNotesAndCreateResetsTheSettings) {
