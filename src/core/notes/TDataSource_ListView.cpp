@@ -7,8 +7,8 @@
 #include <numeric>
 
 #include "INoteListHost.h"
-#include "TitleOrder.h"
 #include "TDbError.h"
+#include "TitleOrder.h"
 
 namespace {
 
