@@ -797,6 +797,51 @@ TEST_F(MainWindowTest, DueRemindersOpenPopUpsOnlyForNotesWithoutAWindow) {
     EXPECT_EQ(popups.size(), 1);
 }
 
+// A stand-in for a reminder pop-up: a top-level window that shows one note.
+class PopupStandIn : public QWidget, public INoteWindow {
+  public:
+    explicit PopupStandIn(qint64 key) : key_(key) {}
+    Kind NoteWindowKind() const override { return Kind::ReminderPopup; }
+    qint64 NoteKey() const override { return key_; }
+
+  private:
+    qint64 key_;
+};
+
+TEST_F(MainWindowTest, ThousandsOfDueRemindersOpenAFewPopUpsAtATime) {
+    FakeEngine* engine = nullptr;
+    QList<qint64> opened;
+    std::vector<std::unique_ptr<PopupStandIn>> windows;
+    Start([&](TfmNorvoABook& f) {
+        f.AlarmEngineFactory = [&](TQuery&) {
+            auto e = std::make_unique<FakeEngine>();
+            engine = e.get();
+            return e;
+        };
+        f.AlarmWindowFactory = [&](TfmNorvoABook&, IAlarmEngine& due, int index) {
+            opened << due.DueNoteKey(index);
+            windows.push_back(std::make_unique<PopupStandIn>(due.DueNoteKey(index)));
+            windows.back()->show();
+        };
+    });
+    ASSERT_NE(engine, nullptr);
+    for (qint64 key = 5000; key < 7000; ++key)
+        engine->due.push_back({key, true});
+    w->AlarmTick();
+    ASSERT_EQ(opened.size(), 20);
+    EXPECT_EQ(opened.first(), 5000);
+    EXPECT_EQ(opened.last(), 5019);
+    // Nothing new while they are open.
+    w->AlarmTick();
+    EXPECT_EQ(opened.size(), 20);
+    // Five closed: the next five due reminders get theirs.
+    windows.erase(windows.begin(), windows.begin() + 5);
+    engine->due.erase(engine->due.begin(), engine->due.begin() + 5);
+    w->AlarmTick();
+    ASSERT_EQ(opened.size(), 25);
+    EXPECT_EQ(opened.mid(20), (QList<qint64>{5020, 5021, 5022, 5023, 5024}));
+}
+
 TEST_F(MainWindowTest, TheReminderEngineOfTheOpenNoteBookRaisesDueReminders) {
     QList<qint64> popups;
     Start([&](TfmNorvoABook& f) {

@@ -46,6 +46,11 @@ Q_LOGGING_CATEGORY(lcMainWindow, "norvo.mainwindow")
 
 using TMainIcons::Glyph;
 
+// Reminder pop-ups on the screen at once. A note book with thousands of overdue reminders would
+// otherwise open thousands of windows and bury the desktop; the others stay due and get their
+// pop-ups at later ticks, as these are closed.
+constexpr int kMaxReminderPopups = 20;
+
 QString WithoutEllipsis(QString caption) {
     caption.remove(QLatin1Char('&'));
     while (caption.endsWith(QLatin1Char('.')))
@@ -955,12 +960,15 @@ void TfmMainNorvoABook::AlarmTick() {
         qCDebug(lcMainWindow) << alarmEngine_->DueCount() << "reminders due; no pop-up window to show them";
         return;
     }
+    int popups = applicationForm_.ReminderPopupCount();
     // The engine may go away while a pop-up is created (a note book closed): look it up each time.
     for (int i = 0; alarmEngine_ && i < alarmEngine_->DueCount(); ++i) {
         const qint64 key = alarmEngine_->DueNoteKey(i);
         if (applicationForm_.FindNoteWindow(key, true))
             continue;
-        if (alarmEngine_->DueShowsWindow(i))
+        if (alarmEngine_->DueShowsWindow(i) && popups < kMaxReminderPopups) {
             applicationForm_.AlarmWindowFactory(applicationForm_, *alarmEngine_, i);
+            ++popups;
+        }
     }
 }

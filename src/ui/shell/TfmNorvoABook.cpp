@@ -296,6 +296,16 @@ bool TfmNorvoABook::FindNoteWindow(qint64 key, bool show) {
     return found;
 }
 
+int TfmNorvoABook::ReminderPopupCount() const {
+    int count = 0;
+    for (QWidget* w : ScreenForms()) {
+        const auto* note = dynamic_cast<INoteWindow*>(w);
+        if (note != nullptr && note->NoteWindowKind() == INoteWindow::Kind::ReminderPopup)
+            ++count;
+    }
+    return count;
+}
+
 bool TfmNorvoABook::CloseAllNoteEditors() {
     EditorsClosedFlag = true;
     bool refused = false;

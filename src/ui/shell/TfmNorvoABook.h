@@ -110,6 +110,8 @@ class TfmNorvoABook : public QObject {
     // note is open; every one found is brought forward when show is set.
     bool FindNoteEditor(qint64 key, bool show);
     bool FindNoteWindow(qint64 key, bool show);
+    // How many reminder pop-ups are on the screen.
+    int ReminderPopupCount() const;
     // Asks every note editor to close, the last opened first. False when one refused: the
     // calling command stops.
     bool CloseAllNoteEditors();
