@@ -116,6 +116,24 @@ class MainWindowTest : public ::testing::Test {
     }
 
     // before runs after the windows exist and before the note book opens.
+    // Starts with a fake reminder engine; each pop-up the window asks for is handed to opened
+    // with its note's key instead of being shown.
+    // The engine made last is returned (the window may make another when a note book opens again).
+    FakeEngine* StartWithFakeEngine(const std::function<void(qint64)>& opened) {
+        Start([this, opened](TfmNorvoABook& f) {
+            f.AlarmEngineFactory = [this](TQuery&) {
+                auto e = std::make_unique<FakeEngine>();
+                fakeEngine_ = e.get();
+                return e;
+            };
+            f.AlarmWindowFactory = [opened](TfmNorvoABook&, IAlarmEngine& due, int index) {
+                opened(due.DueNoteKey(index));
+            };
+        });
+        return fakeEngine_;
+    }
+    FakeEngine* fakeEngine_ = nullptr;
+
     void Start(const std::function<void(TfmNorvoABook&)>& before = nullptr, bool fill = true) {
         const QString templateBase = QDir(dir.path()).filePath(QStringLiteral("Data.~nnm"));
         if (!QFileInfo(templateBase).isFile())
@@ -768,18 +786,8 @@ TEST_F(MainWindowTest, ADatabaseErrorDuringACommandIsShownAndTheWindowStaysUsabl
 }
 
 TEST_F(MainWindowTest, DueRemindersOpenPopUpsOnlyForNotesWithoutAWindow) {
-    FakeEngine* engine = nullptr;
     QList<qint64> popups;
-    Start([&](TfmNorvoABook& f) {
-        f.AlarmEngineFactory = [&](TQuery&) {
-            auto e = std::make_unique<FakeEngine>();
-            engine = e.get();
-            return e;
-        };
-        f.AlarmWindowFactory = [&](TfmNorvoABook&, IAlarmEngine& due, int index) {
-            popups << due.DueNoteKey(index);
-        };
-    });
+    FakeEngine* engine = StartWithFakeEngine([&](qint64 key) { popups << key; });
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->checks, 1);  // one tick at once
     auto* timer = w->findChild<QTimer*>(QStringLiteral("TimerAlarmNow"));
@@ -809,20 +817,12 @@ class PopupStandIn : public QWidget, public INoteWindow {
 };
 
 TEST_F(MainWindowTest, ThousandsOfDueRemindersOpenAFewPopUpsAtATime) {
-    FakeEngine* engine = nullptr;
     QList<qint64> opened;
     std::vector<std::unique_ptr<PopupStandIn>> windows;
-    Start([&](TfmNorvoABook& f) {
-        f.AlarmEngineFactory = [&](TQuery&) {
-            auto e = std::make_unique<FakeEngine>();
-            engine = e.get();
-            return e;
-        };
-        f.AlarmWindowFactory = [&](TfmNorvoABook&, IAlarmEngine& due, int index) {
-            opened << due.DueNoteKey(index);
-            windows.push_back(std::make_unique<PopupStandIn>(due.DueNoteKey(index)));
-            windows.back()->show();
-        };
+    FakeEngine* engine = StartWithFakeEngine([&](qint64 key) {
+        opened << key;
+        windows.push_back(std::make_unique<PopupStandIn>(key));
+        windows.back()->show();
     });
     ASSERT_NE(engine, nullptr);
     for (qint64 key = 5000; key < 7000; ++key)

@@ -483,14 +483,19 @@ TEST_F(NoteBookLifecycleTest, CompactionKeepsOtherSchemaObjectsAndNeverDeletesTh
     EXPECT_EQ(db.LastInsertKey(), 7);
 }
 
+// The default note book with notes, as made before the list index, then changed by more.
+void MakeBookWithoutListIndex(const QString& folder, int notes, const QString& more = QString()) {
+    const QString path = TestSupport::MakeNoteBook(folder, QStringLiteral("Default.nnm"));
+    NoteBookFiles::AddNotes(path, notes, 100, 0);
+    TDbConnection db;
+    db.Open(path);
+    db.Execute(QStringLiteral("DROP INDEX IX_TBNOTE_LIST;"));
+    if (!more.isEmpty())
+        db.Execute(more);
+}
+
 TEST_F(NoteBookLifecycleTest, ANoteBookMadeBeforeTheListIndexGetsItWhenOpened) {
-    const QString path = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("Default.nnm"));
-    NoteBookFiles::AddNotes(path, 3, 100, 0);
-    {
-        TDbConnection db;
-        db.Open(path);
-        db.Execute(QStringLiteral("DROP INDEX IX_TBNOTE_LIST;"));
-    }
+    MakeBookWithoutListIndex(dir.path(), 3);
     TdmMainBase& base = StartOnDefault();
     // The same index as a new note book has.
     const auto indexSql = [](TDbConnection& db) {
@@ -507,15 +512,8 @@ TEST_F(NoteBookLifecycleTest, ANoteBookMadeBeforeTheListIndexGetsItWhenOpened) {
 }
 
 TEST_F(NoteBookLifecycleTest, ANoteBookThatCannotTakeTheListIndexStillOpens) {
-    const QString path = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("Default.nnm"));
-    NoteBookFiles::AddNotes(path, 2, 100, 0);
-    {
-        TDbConnection db;
-        db.Open(path);
-        db.Execute(QStringLiteral("DROP INDEX IX_TBNOTE_LIST;"));
-        // Its name is taken, so the index cannot be made.
-        db.Execute(QStringLiteral("CREATE TABLE IX_TBNOTE_LIST (X INTEGER);"));
-    }
+    // Its name is taken, so the index cannot be made.
+    MakeBookWithoutListIndex(dir.path(), 2, QStringLiteral("CREATE TABLE IX_TBNOTE_LIST (X INTEGER);"));
     TdmMainBase& base = StartOnDefault();
     EXPECT_TRUE(base.BaseOpen());
     EXPECT_TRUE(host.boxes.isEmpty());
