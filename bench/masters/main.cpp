@@ -392,9 +392,11 @@ int Screenshots(Bench& bench, const QString& folder) {
         Bench::Click(m.get(), "btnNextMaster");
         Bench::SetText(m.get(), "edF1", csv);
         save(m.get(), QStringLiteral("export-file"));
+        // A small export is over before its progress would show.
+        m->SetProgressDelay(0);
         QObject::connect(m.get(), &TMasterDialog::ProgressShown, m.get(), [&, shown = 0]() mutable {
-            // The second showing: the first note is under way.
-            if (++shown == 2)
+            // The first showing: the first note is under way.
+            if (++shown == 1)
                 save(m.get(), QStringLiteral("export-progress"));
         });
         QFile::remove(csv);
@@ -411,6 +413,7 @@ int Screenshots(Bench& bench, const QString& folder) {
         save(m.get(), QStringLiteral("import-fields"));
         Bench::Click(m.get(), "btnNextMaster");
         save(m.get(), QStringLiteral("import-folder"));
+        m->SetProgressDelay(0);
         QObject::connect(m.get(), &TMasterDialog::ProgressShown, m.get(), [&, shown = 0]() mutable {
             // The second showing: the first note is under way.
             if (++shown == 2)
@@ -427,6 +430,7 @@ int Screenshots(Bench& bench, const QString& folder) {
         Bench::Click(m.get(), "btnNextMaster");
         Bench::SetText(m.get(), "edF2", empty);
         save(m.get(), QStringLiteral("sync-files"));
+        m->SetProgressDelay(0);
         int progress = 0;
         QObject::connect(m.get(), &TMasterDialog::ProgressShown, m.get(), [&] {
             // A page with some lines in its log.

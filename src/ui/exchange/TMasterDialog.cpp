@@ -34,11 +34,20 @@ QFrame* Line() {
     return line;
 }
 
+// A progress bar repaints itself at once on a new value; the next repaint of the window is soon
+// enough, and costs nothing when the bar's page is left before it.
+void SetBar(QProgressBar* bar, int total, int value) {
+    bar->setUpdatesEnabled(false);
+    bar->setRange(0, total);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
 }  // namespace
 
 TMasterDialog::TMasterDialog(const TDialogEnvironment& environment, int helpContext, const QString& section,
                              QWidget* parent)
-    : TNorvoDialog(environment, helpContext, parent), section_(section) {
+    : TNorvoDialog(environment, helpContext, parent), section_(section), progressDelayMs_(kProgressIntervalMs) {
     ShowBox = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, QStringLiteral("Norvo Note Manager"), text, buttons, this);
         return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -171,16 +180,18 @@ void TMasterDialog::SetBusy(bool busy) {
     btnCancel_->setEnabled(!busy);
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        progressClock_.invalidate();
+        progressClock_.start();
+        progressShown_ = false;
     } else {
         QApplication::restoreOverrideCursor();
     }
 }
 
 bool TMasterDialog::ProgressDue() {
-    if (progressClock_.isValid() && progressClock_.elapsed() < kProgressIntervalMs)
+    if (progressClock_.elapsed() < (progressShown_ ? kProgressIntervalMs : progressDelayMs_))
         return false;
     progressClock_.restart();
+    progressShown_ = true;
     return true;
 }
 
@@ -243,14 +254,12 @@ QWidget* TMasterDialog::EndPage(QPlainTextEdit*& memo) {
 
 void TMasterDialog::StartAnimation(QProgressBar* animation, int total) {
     // Without a known total the bar runs back and forth.
-    animation->setRange(0, total);
-    animation->setValue(0);
+    SetBar(animation, total, 0);
 }
 
 void TMasterDialog::StopAnimation(QProgressBar* animation) {
     const int total = std::max(animation->maximum(), 1);
-    animation->setRange(0, total);
-    animation->setValue(total);
+    SetBar(animation, total, total);
 }
 
 void TMasterDialog::SetBandIcon(const QIcon& icon) {

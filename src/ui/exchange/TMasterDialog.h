@@ -40,6 +40,10 @@ class TMasterDialog : public TNorvoDialog {
 
     void reject() override;
 
+    // Work that ends sooner than this shows no progress at all: its progress page would only
+    // flash before the end page. After the first time, progress shows every 100 ms.
+    void SetProgressDelay(int ms) { progressDelayMs_ = ms; }
+
     // The message of an error raised by the storage layer or an exchange worker.
     static QString ErrorText(const std::exception& error);
 
@@ -63,7 +67,8 @@ class TMasterDialog : public TNorvoDialog {
 
     // Busy: closing is refused and the hourglass is shown.
     void SetBusy(bool busy);
-    // True at most every few dozen milliseconds while work runs: time to show the status.
+    // True once the work has run for the progress delay, then at most every 100 ms: time to show
+    // the status.
     bool ProgressDue();
     // Lets the window repaint and handle its events.
     void LetRepaint();
@@ -97,6 +102,8 @@ class TMasterDialog : public TNorvoDialog {
     QString section_;
     bool busy_ = false;
     QElapsedTimer progressClock_;
+    bool progressShown_ = false;
+    int progressDelayMs_;
     QLabel* lbHeading_ = nullptr;
     QLabel* lbExplanation_ = nullptr;
     QLabel* lbBandIcon_ = nullptr;

@@ -314,6 +314,8 @@ TEST_F(ExchangeMastersTest, MastersRefuseToCloseWhileBusyAndShowProgress) {
     for (int i = 0; i < 300; ++i)
         AddNote(Db(), QStringLiteral("Bulk %1").arg(i), work);
     auto master = Open<TfmExport>();
+    // 300 notes are written sooner than progress would normally show.
+    master->SetProgressDelay(0);
     Next(master.get());
     Child<QLineEdit>(master.get(), "edF1")->setText(Path(QStringLiteral("busy.csv")));
     int shown = 0;
@@ -745,6 +747,7 @@ TEST_F(SyncMasterTest, AFileOfAnotherProgramEndsWithItsErrorAndTheBookReopened) 
 TEST_F(SyncMasterTest, ASecondFileThatVanishesMidwayIsReportedAndTheBookStaysWhole) {
     MakeOther({"Remote"});
     auto master = ToFilesPage(true);
+    master->SetProgressDelay(0);
     Child<QLineEdit>(master.get(), "edF2")->setText(other);
     bool removed = false;
     bool stayedOpen = true;
