@@ -32,8 +32,12 @@ QString Message(const ITextSource& texts, const QString& name, QStringView built
 
 QString FormatMessage(const ITextSource& texts, const QString& name, QStringView builtin,
                       const QStringList& args) {
+    return FormatLookedUp(Message(texts, name, builtin), builtin, args);
+}
+
+QString FormatLookedUp(const QString& text, QStringView builtin, const QStringList& args) {
     try {
-        return CoreUtils::FormatText(Message(texts, name, builtin), args);
+        return CoreUtils::FormatText(text, args);
     } catch (const TFormatError&) {
         return CoreUtils::FormatText(builtin.toString(), args);
     }

@@ -54,6 +54,8 @@ QString Message(const ITextSource& texts, const QString& name, QStringView built
 // the built-in text, so a bad language file never stops an exchange.
 QString FormatMessage(const ITextSource& texts, const QString& name, QStringView builtin,
                       const QStringList& args);
+// The same with the language text already looked up, for a message filled once per note.
+QString FormatLookedUp(const QString& text, QStringView builtin, const QStringList& args);
 
 // The column captions of the CSV header: "Title", "Date", "Time" with the built-in texts.
 QString TitleCaption(const ITextSource& texts);

@@ -89,6 +89,8 @@ void TSynh::CopyMissingNotes(const QString& targetSchema, const QString& sourceS
 
     const QString contacts =
         ExchangeTexts::Message(texts_, QStringLiteral("TR_SYNH_CONTACT"), ExchangeTexts::TR_SYNH_CONTACT);
+    const QString transferStatus = ExchangeTexts::Message(texts_, QStringLiteral("TransferStatusText"),
+                                                          ExchangeTexts::TransferStatusText);
     const QString insertHead = QStringLiteral("INSERT INTO ") + targetTable + QStringLiteral(" (") +
                                ExchangeSql::InsertColumns() + QStringLiteral(") SELECT ") +
                                ExchangeSql::CopiedValues(QStringLiteral("s"), QStringLiteral("s.CATEGORY"),
@@ -114,9 +116,8 @@ void TSynh::CopyMissingNotes(const QString& targetSchema, const QString& sourceS
                          SqlLiterals::Integer(before) + QStringLiteral(" ORDER BY KEY;"));
                 for (q.Open(); !q.Eof(); q.Next())
                     progress_->ShowSyncProgress(
-                        ExchangeTexts::FormatMessage(texts_, QStringLiteral("TransferStatusText"),
-                                                     ExchangeTexts::TransferStatusText,
-                                                     {QString::number(++reported), contacts}),
+                        ExchangeTexts::FormatLookedUp(transferStatus, ExchangeTexts::TransferStatusText,
+                                                      {QString::number(++reported), contacts}),
                         contacts + QStringLiteral(" : ") + q.AsString(0));
                 q.Close();
             }

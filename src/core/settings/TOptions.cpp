@@ -39,6 +39,17 @@ QString Key(const QString& group, const QString& name) {
     return group.isEmpty() ? name : group + QLatin1Char('/') + name;
 }
 
+// Every write rewrites the whole file and waits for the disk; the note book's name, for one, is
+// written at each close and reopen. A value already stored as the same text is left alone.
+void SetValue(QSettings& s, const QString& key, const QVariant& value) {
+    if (s.contains(key)) {
+        const QVariant stored = s.value(key);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == value.toString())
+            return;
+    }
+    s.setValue(key, value);
+}
+
 // Integers: numbers stay numbers; text is read as decimal, anything else is no number.
 bool ToInt(const QVariant& v, int* out) {
     if (!v.isValid()) return false;
@@ -73,7 +84,7 @@ int TOptions::ReadInt(const QString& group, const QString& name, int defaultValu
 
 void TOptions::WriteInt(const QString& group, const QString& name, int value) {
     std::unique_ptr<QSettings> s(Store());
-    s->setValue(Key(group, name), value);
+    SetValue(*s, Key(group, name), value);
 }
 
 bool TOptions::ReadBool(const QString& group, const QString& name, bool defaultValue) {
@@ -87,7 +98,7 @@ bool TOptions::ReadBool(const QString& group, const QString& name, bool defaultV
 
 void TOptions::WriteBool(const QString& group, const QString& name, bool value) {
     std::unique_ptr<QSettings> s(Store());
-    s->setValue(Key(group, name), value ? QStringLiteral("1") : QStringLiteral("0"));
+    SetValue(*s, Key(group, name), value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString TOptions::ReadString(const QString& group, const QString& name, const QString& defaultValue) {
@@ -98,7 +109,7 @@ QString TOptions::ReadString(const QString& group, const QString& name, const QS
 
 void TOptions::WriteString(const QString& group, const QString& name, const QString& value) {
     std::unique_ptr<QSettings> s(Store());
-    s->setValue(Key(group, name), value);
+    SetValue(*s, Key(group, name), value);
 }
 
 bool TOptions::ReadOptionBool(const QString& name, bool defaultValue) { return ReadBool(MainGroup(), name, defaultValue); }

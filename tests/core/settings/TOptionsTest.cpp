@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRect>
 #include <QSettings>
 #include <QVariant>
+#include <functional>
 #include <ostream>
 
 #include "TOptions.h"
@@ -134,6 +138,45 @@ TEST_F(TOptionsTest, TrimmedTextValues) {
     EXPECT_EQ(TOptions::ReadActivePage(), QStringLiteral("tsTable"));
     Clear();
     EXPECT_EQ(TOptions::ReadCurrentBaseName(), QString());
+}
+
+// The settings file is rewritten (and waited for on the disk) only when a value changes.
+TEST_F(TOptionsTest, WritingTheStoredValueAgainLeavesTheFileAlone) {
+    TOptions::WriteCurrentBaseName(QStringLiteral("/tmp/book.nnm"));
+    TOptions::WriteCardWidth(280);
+    TOptions::WriteSplitterOpen(false);
+    const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+    const auto age = [] { return QFileInfo(TOptions::FileName()).lastModified(); };
+    const auto makeOld = [&] {
+        QFile file(TOptions::FileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    makeOld();
+    const QDateTime before = age();
+
+    TOptions::WriteCurrentBaseName(QStringLiteral("  /tmp/book.nnm "));
+    TOptions::WriteCardWidth(280);
+    TOptions::WriteSplitterOpen(false);
+    EXPECT_EQ(age(), before);
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::function<bool()> readBack;
+    };
+    const Case changes[] = {
+        {"name", [] { TOptions::WriteCurrentBaseName(QStringLiteral("/tmp/other.nnm")); },
+         [] { return TOptions::ReadCurrentBaseName() == QStringLiteral("/tmp/other.nnm"); }},
+        {"number", [] { TOptions::WriteCardWidth(281); }, [] { return TOptions::ReadCardWidth() == 281; }},
+        {"yes/no", [] { TOptions::WriteSplitterOpen(true); }, [] { return TOptions::ReadSplitterOpen(); }},
+    };
+    for (const Case& c : changes) {
+        makeOld();
+        c.write();
+        EXPECT_NE(age(), before) << c.what;
+        EXPECT_TRUE(c.readBack()) << c.what;
+    }
 }
 
 TEST_F(TOptionsTest, VisibilityDefaultsToTheCurrentState) {
