@@ -1041,7 +1041,10 @@ void TfmAlarmSetting::ShowSummary() {
 }
 
 bool TfmAlarmSetting::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    // Only keys typed in the window itself: an open drop-down list is a window of its own, where
+    // Enter chooses the item and Esc closes the list.
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget != nullptr && widget->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

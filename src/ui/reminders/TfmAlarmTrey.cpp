@@ -446,7 +446,10 @@ void TfmAlarmTrey::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfmAlarmTrey::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    // Only keys typed in the window itself: in the open mute menu or drop-down list Esc closes it
+    // and Enter chooses, instead of completing the task.
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget != nullptr && widget->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
             case Qt::Key_Escape:

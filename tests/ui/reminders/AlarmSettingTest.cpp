@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,6 +189,39 @@ TEST_F(AlarmSettingTest, EnterClosesAsOkWhileAnEditFieldHasTheFocus) {
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(w->Alarm().Remind.REMINDCOUNT, 12);
+}
+
+// The keys of the window do not reach into the open sound list: Enter there chooses the sound and
+// Esc closes the list, and the window stays open.
+TEST_F(AlarmSettingTest, EnterAndEscInTheOpenSoundListStayInTheList) {
+    const struct {
+        Qt::Key key;
+        const char* chosen;
+    } cases[] = {{Qt::Key_Return, "Bell"}, {Qt::Key_Escape, "Default"}};
+    for (const auto& c : cases) {
+        auto w = Make();
+        w->ShowRecord(NewAlarm());
+        bool open = false;
+        QString chosen;
+        const int result = Run(*w, [&](TfmAlarmSetting& d) {
+            auto* sound = Child<QComboBox>(d, "edSoundFile");
+            ASSERT_EQ(sound->currentText(), QStringLiteral("Default"));
+            sound->setFocus();
+            sound->showPopup();
+            QAbstractItemView* list = sound->view();
+            list->setCurrentIndex(list->model()->index(sound->findText(QStringLiteral("Bell")), 0));
+            QTest::keyClick(list, c.key);
+            QApplication::processEvents();
+            open = d.isVisible();
+            chosen = sound->currentText();
+            QTest::mouseClick(Child<QPushButton>(d, "btnOk"), Qt::LeftButton);
+        });
+        EXPECT_TRUE(open) << c.key;
+        EXPECT_EQ(chosen, QLatin1String(c.chosen)) << c.key;
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(w->Alarm().Remind.SOUNDFILENAME,
+                  soundFolder + QLatin1String(c.chosen) + QStringLiteral(".wav"));
+    }
 }
 
 // Every column the window edits comes back as it went in; what it does not edit is left alone.

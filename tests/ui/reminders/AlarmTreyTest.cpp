@@ -381,6 +381,33 @@ TEST_F(AlarmTreyTest, NoSoundOpensMutedAndTheMenuTogglesIt) {
     Settle();
 }
 
+// Esc and Enter in the open mute menu belong to the menu: they close it or choose its item, and
+// never complete the task as they do in the window itself.
+TEST_F(AlarmTreyTest, EscAndEnterInTheMuteMenuStayInTheMenu) {
+    Start();
+    const struct {
+        Qt::Key key;
+        bool muted;
+    } cases[] = {{Qt::Key_Escape, false}, {Qt::Key_Return, true}};
+    for (const auto& c : cases) {
+        TfmAlarmTrey* p = Popup(Entry(report));
+        p->show();
+        calls.clear();
+        auto* menu = Child<QMenu>(p, "pmMute");
+        menu->popup(p->mapToGlobal(QPoint(10, 10)));
+        menu->setActiveAction(Child<QAction>(p, "miMute"));
+        QTest::keyClick(menu, c.key);
+        Settle();
+        EXPECT_TRUE(p->isVisible()) << c.key;
+        EXPECT_FALSE(menu->isVisible()) << c.key;
+        EXPECT_EQ(p->IsMuted(), c.muted) << c.key;
+        EXPECT_TRUE(calls.isEmpty()) << calls.join('\n').toStdString();
+        p->close();
+        Settle();
+    }
+    EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM TBNOTE WHERE ALLCOMPLETE=1;")), 0);
+}
+
 // Every way of closing ends with the same three calls; the buttons add their own before them.
 TEST_F(AlarmTreyTest, EveryWayOfClosingTellsTheEngine) {
     Start();
