@@ -621,4 +621,44 @@ TEST_F(MainCommandsTest, ANoteIsNotRenamedInTheIconListWhileItsEditorIsOpen) {
     EXPECT_TRUE(form->CloseAllNoteEditors());
 }
 
+TEST_F(MainCommandsTest, NotesCutInOneNoteBookAreNotPastedIntoAnother) {
+    Start();
+    Select({report});
+    Trigger("actCut");
+    ASSERT_EQ(w->ClipboardMode, 0);
+
+    // Another note book whose note happens to carry the same key.
+    const QString other = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("Other.nnm"));
+    ASSERT_TRUE(form->DataModule()->OpenBaseFile(other));
+    TQuery q(Db());
+    const qint64 target =
+        TDataSource_Tree::AddFolderRow(q, w->AllNotesKey(), false, false, true, QStringLiteral("Target"));
+    Db().Execute(QStringLiteral("INSERT INTO TBNOTE (KEY,TITLE,CATEGORY,DATEEMPTY,TIMEEMPTY,DELETERECORD,"
+                                "GUID_ID) VALUES (%1,'Stranger',%2,TRUE,TRUE,FALSE,'{G-S}');")
+                     .arg(report)
+                     .arg(w->AllNotesKey()));
+    w->BuildFolderTree();
+    SelectFolder(target);
+    w->UpdateActions();
+    EXPECT_FALSE(Action("actPaste")->isEnabled());
+    Trigger("actPaste");
+    EXPECT_EQ(CategoryOf(report), w->AllNotesKey());
+    EXPECT_EQ(NotesIn(target), 0);
+
+    // A copy made with "save as" holds the same notes under the same keys: the cut goes on.
+    SelectFolder(w->AllNotesKey());
+    Select({report});
+    Trigger("actCut");
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("Copy.nnm"));
+    w->ChooseSaveName = [copy](const QString&, const QString&) { return copy; };
+    Trigger("actSaveAsBase");
+    ASSERT_EQ(QFileInfo(form->DataModule()->CurrentBaseName).fileName(), QStringLiteral("Copy.nnm"));
+    SelectFolder(target);
+    w->UpdateActions();
+    EXPECT_TRUE(Action("actPaste")->isEnabled());
+    Trigger("actPaste");
+    EXPECT_EQ(CategoryOf(report), target);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 }  // namespace

@@ -840,7 +840,21 @@ void TfmMainNorvoABook::SaveAsBase() {
     const QString name = ChooseSaveName(WithoutEllipsis(actSaveAsBase->text()), dataModule_->CurrentBaseName);
     if (name.isEmpty())
         return;
+    // The copy holds the same notes under the same keys: what was copied or cut can be pasted
+    // into it.
+    clipboardCopyBook_ = name.trimmed();
     RunBaseCommand([this, &name] { dataModule_->SaveBaseAs(name); });
+    clipboardCopyBook_.clear();
+}
+
+bool TfmMainNorvoABook::SameBook(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
 void TfmMainNorvoABook::PackBase() {
@@ -888,6 +902,14 @@ void TfmMainNorvoABook::EndBusy() {
 }
 
 void TfmMainNorvoABook::BaseOpened(const QString& path) {
+    // Keys cut or copied in another note book would paste whatever notes of this one happen to
+    // carry them.
+    if (ClipboardMode != 2 || !ClipboardKeys.isEmpty()) {
+        if (SameBook(path, clipboardCopyBook_))
+            clipboardBook_ = path;
+        else if (!SameBook(path, clipboardBook_))
+            SetClipboard(QStringList(), 2);
+    }
     // The source of the active page first, then the tree whose start folder loads it.
     ApplyView();
     BuildFolderTree();

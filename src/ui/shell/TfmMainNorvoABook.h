@@ -169,7 +169,8 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     // ---- note clipboard ----
     QStringList ClipboardKeys;
     int ClipboardMode = 2;  // 1 copy, 0 cut, 2 nothing to paste
-    // Sets both and redraws the cut look of the list view.
+    // Sets both and redraws the cut look of the list view. Keys copied or cut belong to the note
+    // book open at that moment.
     void SetClipboard(const QStringList& keys, int mode);
 
     // ---- find bar and status bar ----
@@ -281,6 +282,9 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     void ShowViewPopup(QAbstractItemView* view, const QPoint& pos);
     int ColumnWidthFor(int column) const;
 
+    // Whether two names are the same note-book file.
+    static bool SameBook(const QString& a, const QString& b);
+
     // find bar (_FindStatus)
     // Paints at once (from inside long work) unless paintNow is false: then with the next paint.
     void SetGauge(int value, bool paintNow = true);
@@ -303,6 +307,10 @@ class TfmMainNorvoABook : public QMainWindow, public IBaseHost, public INoteList
     // view state
     std::array<bool, TDataSource_Table::ColumnCount> tableColumnVisible_{true,  true, true, true,
                                                                          false, true, false};
+    // The note book the clipboard's keys were taken from; the keys mean other notes in any
+    // other book. A "save as" copy keeps the keys, so its target is accepted too while it runs.
+    QString clipboardBook_;
+    QString clipboardCopyBook_;
     bool findActive_ = false;
     bool fittingTitle_ = false;
     bool buildingTree_ = false;

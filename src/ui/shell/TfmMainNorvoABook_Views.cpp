@@ -720,6 +720,10 @@ void TfmMainNorvoABook::ClearViewSelection() {
 }
 
 void TfmMainNorvoABook::SetClipboard(const QStringList& keys, int mode) {
+    if (mode == 0 || mode == 1)
+        clipboardBook_ = BaseOpen() ? dataModule_->CurrentBaseName.trimmed() : QString();
+    else
+        clipboardBook_.clear();
     ClipboardKeys = keys;
     ClipboardMode = mode;
     QSet<qint64> cut;
