@@ -250,7 +250,7 @@ TEST_F(MainCommandsTest, DeleteAsksOnceThenMovesToTheBinAndMarksDeletedThere) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(MainCommandsTest, DeleteInTheFindBoxDeletesItsSelectedTextNotNotes) {
+TEST_F(MainCommandsTest, DeleteInATextBoxDeletesItsSelectedTextNotNotes) {
     Start();
     Select({alpha});
     auto* find = w->findChild<QComboBox*>(QStringLiteral("edName"));
@@ -260,6 +260,18 @@ TEST_F(MainCommandsTest, DeleteInTheFindBoxDeletesItsSelectedTextNotNotes) {
     Settle();
     Trigger("actDelete");
     EXPECT_EQ(find->currentText(), QStringLiteral("keep"));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(CategoryOf(alpha), work);
+
+    // The same in the name box of a folder being renamed.
+    Events()->StartFolderRename();
+    Settle();
+    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("Work done"));
+    name->setSelection(4, 5);  // " done"
+    Trigger("actDelete");
+    EXPECT_EQ(name->text(), QStringLiteral("Work"));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(CategoryOf(alpha), work);
 }

@@ -186,13 +186,16 @@ void TfmMainNorvoABook::ConnectCommands() {
     auto* viewEvents = new TMainViewEvents(*this);
 
     // The text control being edited, which takes the edit commands instead of the notes: the
-    // find box, or an in-place editor of the active view.
+    // find box, the name box of a folder being renamed, or an in-place editor of the active view.
     const auto editingControl = [this]() -> QWidget* {
         QWidget* focus = QApplication::focusWidget();
         if (focus == nullptr)
             return nullptr;
         if (focus == edName_ || edName_->isAncestorOf(focus))
             return edName_;
+        // Ctrl+D while typing a folder's name must not delete the notes of the view.
+        if (focus != tvFolder_ && focus != tvFolder_->viewport() && tvFolder_->isAncestorOf(focus))
+            return focus;
         QAbstractItemView* view = BaseOpen() ? ActiveView() : nullptr;
         if (view != nullptr && focus != view && focus != view->viewport() && view->isAncestorOf(focus))
             return focus;
