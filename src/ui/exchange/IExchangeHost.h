@@ -24,7 +24,8 @@ class IExchangeHost {
     virtual QString CurrentBaseName() const = 0;
     // Closes the open note book and lets the main window's views go.
     virtual void CloseBase() = 0;
-    // Opens the note book again (the views are rebuilt); false when it failed (already reported).
+    // Opens the note book again (the views and the notes-for-today window are rebuilt); false when
+    // it failed (already reported).
     virtual bool OpenBase(const QString& name) = 0;
 
     // The main window's selected folder (-1: none), its recycle bin and All-notes folders.

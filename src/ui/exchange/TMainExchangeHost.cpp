@@ -33,7 +33,11 @@ bool TMainExchangeHost::OpenBase(const QString& name) {
     if (dm == nullptr || name.trimmed().isEmpty())
         return false;
     dm->CurrentBaseName = name;
-    return dm->OpenBase();
+    if (!dm->OpenBase())
+        return false;
+    // The notes an exchange brought in show in the notes-for-today window too.
+    form_.RefreshSchedule();
+    return true;
 }
 
 qint64 TMainExchangeHost::SelectedFolderKey() const {

@@ -10,10 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +39,7 @@
 #include "TfmInport.h"
 #include "TfmMainNorvoABook.h"
 #include "TfmNorvoABook.h"
+#include "TfmSchedule.h"
 #include "TfmSelectFields.h"
 #include "TfmSinhronizationMaster.h"
 
@@ -772,6 +776,45 @@ TEST_F(SyncMasterTest, ASecondFileThatVanishesMidwayIsReportedAndTheBookStaysWho
     ASSERT_TRUE(form->BaseOpen());
     EXPECT_NO_THROW(Db().QuickCheck());
     EXPECT_GE(Titles(Db()).size(), 5);
+}
+
+// Notes that arrive by an import or a synchronisation show at once in an open notes-for-today
+// window, as notes changed any other way do.
+TEST_F(SyncMasterTest, NotesThatArriveShowInTheOpenScheduleWindow) {
+    const QDate day(2024, 6, 9);
+    QPointer<TfmSchedule> schedule = new TfmSchedule(*form, [day] { return day; });
+    schedule->show();
+    Settle();
+    const auto shown = [&] { return schedule->View()->document()->toPlainText(); };
+
+    // A text file with a note due on the day.
+    const QString csv = TestSupport::WriteFile(dir.path(), QStringLiteral("due.csv"),
+                                               "Title;Date;Time\r\nImported call;2024-06-09;10:00\r\n");
+    auto import = Open<TfmInport>();
+    Next(import.get());
+    Child<QLineEdit>(import.get(), "edF1")->setText(csv);
+    Next(import.get());
+    Next(import.get());
+    Next(import.get());
+    EXPECT_EQ(import->CurrentPage(), TfmInport::EndPageIndex);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Imported call"))) << shown().toStdString();
+
+    // Another note book with a note due on the day.
+    MakeOther({});
+    {
+        TDbConnection db;
+        db.Open(other);
+        const qint64 key = AddNote(db, QStringLiteral("Synchronized call"), work);
+        db.Execute(QStringLiteral("UPDATE TBNOTE SET DATE_=") + SqlLiterals::Date(DayNumbers::FromDate(day)) +
+                   QStringLiteral(",DATEEMPTY=FALSE WHERE KEY=") + SqlLiterals::Integer(key) +
+                   QStringLiteral(";"));
+    }
+    auto sync = ToFilesPage(true);
+    Child<QLineEdit>(sync.get(), "edF2")->setText(other);
+    Next(sync.get());
+    EXPECT_EQ(sync->CurrentPage(), TfmSinhronizationMaster::EndPageIndex);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Synchronized call"))) << shown().toStdString();
+    delete schedule.data();
 }
 
 }  // namespace
