@@ -22,6 +22,8 @@ inline constexpr QStringView lbTimeNote = u"Time:";
 // Export.
 inline constexpr QStringView FileDataBaseExists = u"\"%s\" Already exists. Replace?";
 inline constexpr QStringView ExportEndText = u"Export data to file \"%s\" is completed.";
+// The export's file is the open note book.
+inline constexpr QStringView FileIsOpenBase = u"\"%s\" is the open note book. Choose another file.";
 
 // Import.
 inline constexpr QStringView Str_CompleteImport_Text = u"Import is completed. Was is added %s records.";

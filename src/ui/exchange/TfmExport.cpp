@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ExchangeFiles.h"
 #include "ExchangeTexts.h"
 #include "IExchangeHost.h"
 #include "ITextSource.h"
@@ -148,6 +149,15 @@ void TfmExport::NextClicked() {
             edF1_->setText(name);
             if (name.isEmpty())
                 return;
+            // Written over, the open note book would be lost whatever the answer to "Replace?".
+            const QString book = host_.CurrentBaseName();
+            if (!book.isEmpty() && QFileInfo::exists(name) && ExchangeFiles::SameFileOnDisk(name, book)) {
+                ShowBox(QMessageBox::Critical,
+                        ExchangeTexts::FormatMessage(Texts(), QStringLiteral("FileIsOpenBase"),
+                                                     ExchangeTexts::FileIsOpenBase, {name}),
+                        QMessageBox::Ok);
+                return;
+            }
             if (QFileInfo::exists(name) &&
                 ShowBox(QMessageBox::Question,
                         ExchangeTexts::FormatMessage(Texts(), QStringLiteral("FileDataBaseExists"),

@@ -291,6 +291,31 @@ TEST_F(ExchangeMastersTest, ExportOverAnExistingFileAsksAndNoKeepsFileAndPage) {
     EXPECT_TRUE(TestSupport::ReadAll(existing).startsWith("Title;Date;Time\r\n"));
 }
 
+// Writing the export over the open note book would destroy it under the program's feet, whatever
+// the answer to "Replace?": it is refused before the question, for both file types.
+TEST_F(ExchangeMastersTest, ExportOverTheOpenNoteBookIsRefused) {
+    const QString book = BaseName();
+    const QByteArray before = TestSupport::ReadAll(book);
+    for (const int type : {int(TfmExport::TextFileType), int(TfmExport::CalendarType)}) {
+        boxes.clear();
+        auto master = Open<TfmExport>();
+        Child<QListWidget>(master.get(), "cxFileType")->setCurrentRow(type);
+        Next(master.get());
+        Child<QLineEdit>(master.get(), "edF1")->setText(book);
+        Next(master.get());
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("\"%1\" is the open note book. Choose another file.")
+                                         .arg(book)})
+            << type;
+        EXPECT_EQ(master->CurrentPage(), TfmExport::FileNamePage);
+        EXPECT_TRUE(Child<QPushButton>(master.get(), "btnNextMaster")->isEnabled());
+    }
+    EXPECT_EQ(TestSupport::ReadAll(book), before);
+    ASSERT_TRUE(form->BaseOpen());
+    EXPECT_NO_THROW(Db().QuickCheck());
+    EXPECT_EQ(Titles(Db()).size(), 5);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(ExchangeMastersTest, ExportToAnUnwritablePlaceReachesTheEndWithTheErrorNotASuccess) {
     // Tests run as root, so a folder without write permission is stood in for by a path under a
     // regular file and by a folder that does not exist.

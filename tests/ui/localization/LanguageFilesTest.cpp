@@ -230,6 +230,7 @@ class LanguageFilesTest : public ::testing::Test {
         } shownLater[] = {
             {"FileDataBaseExists", ExchangeTexts::FileDataBaseExists},
             {"ExportEndText", ExchangeTexts::ExportEndText},
+            {"FileIsOpenBase", ExchangeTexts::FileIsOpenBase},
             {"Str_CompleteImport_Text", ExchangeTexts::Str_CompleteImport_Text},
             {"Error_ImportData", ExchangeTexts::Error_ImportData},
             {"ErrorFile_Synh", ExchangeTexts::ErrorFile_Synh},
