@@ -8,7 +8,9 @@ TFillFields::TFillFields(const ITextSource& texts) : texts_(texts) {}
 QStringList TFillFields::ReadHeaderFields(const QString& fileName) {
     DelimitedText::TLineReader reader(DelimitedText::ReadFile(fileName));
     QStringList fields;
-    reader.ReadLine(fields);
+    // The same header line the import reads: blank lines before it are skipped, or a file that
+    // starts with one would offer no columns at all.
+    reader.ReadDataLine(fields);
     return fields;
 }
 

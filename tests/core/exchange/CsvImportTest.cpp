@@ -150,6 +150,7 @@ TEST_F(CsvImportTest, LinesBecomeNotesByTheReadingRules) {
     };
     const Case cases[] = {
         {"blank lines are skipped", "Title;Date\r\n\r\none\r\n   \r\ntwo\r\n", {"one", "two"}},
+        {"blank lines before the header", "\r\n  \r\nTitle;Date\r\nfirst\r\n", {"first"}},
         {"a line of only ';' is a note with an empty title", "Title;Date\r\n;\r\n", {""}},
         {"extra fields are ignored", "Title;Date;Time\r\na;1/2/2024;;x;y;z\r\n", {"a"}},
         {"title column anywhere", "Other;Title\r\nx;first\r\ny\r\n", {"first", ""}},
