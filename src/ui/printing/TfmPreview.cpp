@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "CoreUtils.h"
+#include "ExchangeFiles.h"
+#include "ExchangeTexts.h"
 #include "ITextSource.h"
 #include "PreviewTexts.h"
 #include "TBuiltinTexts.h"
@@ -330,6 +332,13 @@ void TfmPreview::SaveAs() {
         QMessageBox message(icon, windowTitle(), text, buttons, this);
         return static_cast<QMessageBox::StandardButton>(message.exec());
     };
+    // Written over, the open note book would be lost whatever the answer to "Replace?".
+    const QString book = Environment().OpenNoteBook;
+    if (!book.isEmpty() && QFileInfo::exists(name) && ExchangeFiles::SameFileOnDisk(name, book)) {
+        box(QMessageBox::Critical, Message("FileIsOpenBase", ExchangeTexts::FileIsOpenBase, name),
+            QMessageBox::Ok);
+        return;
+    }
     if (QFileInfo::exists(name) &&
         box(QMessageBox::Question, Message("FILEEXISTS_CONST", TBuiltinTexts::FILEEXISTS_CONST, name),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)

@@ -18,6 +18,7 @@ struct TDialogEnvironment {
     QString SoundFolder;                 // where the user's reminder sounds are listed from
     QString DefaultSoundFile;            // the shipped default reminder sound
     QDateTime ProgramStart;              // the program's start; invalid: the dialog's own
+    QString OpenNoteBook;                // the open note book: no file a dialog saves may replace it
 };
 
 // A modal dialog of the program: texts from the language file, F1 for help at its context

@@ -381,6 +381,8 @@ TDialogEnvironment TfmNorvoABook::DialogEnvironment() const {
     environment.SoundFolder = paths_.SoundFolder;
     environment.DefaultSoundFile = paths_.DefaultSoundFile;
     environment.ProgramStart = StartTime;
+    if (dataModule_ && dataModule_->BaseOpen())
+        environment.OpenNoteBook = dataModule_->CurrentBaseName;
     return environment;
 }
 

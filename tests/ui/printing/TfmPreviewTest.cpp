@@ -39,10 +39,11 @@ class TfmPreviewTest : public ::testing::Test {
     int printed = 0;
     QStringList boxes;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
+    TDialogEnvironment environment;
     std::unique_ptr<TfmPreview> preview;
 
     void Take(const QTextDocument& document) {
-        preview = std::make_unique<TfmPreview>(TDialogEnvironment(), [this] { ++printed; });
+        preview = std::make_unique<TfmPreview>(environment, [this] { ++printed; });
         preview->ShowBox = [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             boxes << text;
             return answer;
@@ -236,6 +237,23 @@ TEST_F(TfmPreviewTest, ExistingFileIsReplacedOnlyAfterYes) {
     SaveAs(path, 3);
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_TRUE(TestSupport::ReadAll(path).startsWith("Paragraph 1"));
+}
+
+TEST_F(TfmPreviewTest, TheOpenNoteBookIsNeverReplaced) {
+    // A note book may have any name, one a save type keeps among them.
+    const QString book = TestSupport::WriteFile(dir.path(), QStringLiteral("book.txt"), "the notes");
+    environment.OpenNoteBook = book;
+    const auto doc = Paragraphs(3);
+    Take(*doc);
+    // The name as typed, and another spelling of the same file; "Yes" would be given.
+    for (const QString& name : {book, QDir(dir.path()).filePath(QStringLiteral("./sub/../book.txt"))}) {
+        QDir(dir.path()).mkpath(QStringLiteral("sub"));
+        boxes.clear();
+        SaveAs(name, 3);
+        ASSERT_EQ(boxes.size(), 1) << name.toStdString();
+        EXPECT_EQ(boxes.at(0), QStringLiteral("\"%1\" is the open note book. Choose another file.").arg(name));
+        EXPECT_EQ(TestSupport::ReadAll(book), QByteArray("the notes"));
+    }
 }
 
 TEST_F(TfmPreviewTest, FailedSaveIsReported) {
