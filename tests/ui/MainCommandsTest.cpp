@@ -421,8 +421,17 @@ TEST_F(MainCommandsTest, DeletingAFolderAsksForTheDestinationOnlyWhenSomethingIs
         d.Tree()->setCurrentItem(FolderTreeItems::FindByKey(d.Tree(), bin));
         d.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     });
+    alarmCalls.clear();
     Trigger("actDeleteFolder");
     EXPECT_EQ(NotesIn(bin), 5);
+    // Their reminders stop, as those of notes deleted one by one do.
+    std::vector<std::tuple<qint64, int, bool>> sorted = alarmCalls;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::tuple<qint64, int, bool>> toBin;
+    for (qint64 key : {report, slides, alpha, draft})
+        toBin.emplace_back(key, 1, true);
+    std::sort(toBin.begin(), toBin.end());
+    EXPECT_EQ(sorted, toBin);
     EXPECT_EQ(
         Number(QStringLiteral("SELECT COUNT(*) FROM TBTREE WHERE KEY IN (%1,%2);").arg(work).arg(drafts)), 0);
     EXPECT_EQ(w->FolderItem(work), nullptr);

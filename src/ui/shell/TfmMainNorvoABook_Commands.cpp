@@ -371,8 +371,21 @@ void TfmMainNorvoABook::ConnectCommands() {
                 QStringList folders;
                 for (QTreeWidgetItem* i : FolderTreeItems::PreOrder(item))
                     folders << QString::number(i->data(0, Qt::UserRole).toLongLong());
+                // Notes that go to the bin with their folder stop reminding, as deleted notes do.
+                QStringList toBin;
+                if (dialog.FolderKey() == RecycleBinKey()) {
+                    TQuery q(Query()->Connection());
+                    for (const QString& folder : folders) {
+                        q.SetSQL(QStringLiteral("SELECT KEY FROM TBNOTE WHERE CATEGORY = ") +
+                                 SqlLiterals::Integer(folder.toLongLong()) + QStringLiteral(";"));
+                        for (q.Open(); !q.Eof(); q.Next())
+                            toBin << QString::number(q.AsInteger(0));
+                        q.Close();
+                    }
+                }
                 if (TNoteListSource* source = ActiveSource())
                     source->MoveFolderNotes(Query(), folders, dialog.FolderKey());
+                NotifyAlarmsForNotes(toBin, true);
             }
             TDataSource_Tree::DeleteFolder(*Query(), node);
             folderTree_.Remove(node);
