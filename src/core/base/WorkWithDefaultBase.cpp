@@ -120,11 +120,34 @@ bool SyncPath(const QString& path, bool folder) {
     return ok;
 }
 
+// A journal left beside the file being replaced (a crash in the middle of a write) belongs to the
+// old file: SQLite would play the old pages back into the new file at its next open, giving the
+// old notes back or a damaged book. It goes before the rename; if it cannot, nothing is replaced.
+void RemoveJournalsOf(const QString& target) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString journal = target + QLatin1String(suffix);
+        const QFileInfo fi(journal);
+        if ((fi.exists() || fi.isSymLink()) && !QFile::remove(journal))
+            Fail(QStringLiteral("cannot remove the old journal %1").arg(journal));
+    }
+}
+
+// A note book reached through a symbolic link is replaced where it really lives: renaming over
+// the link would turn it into a file of its own and leave the real note book behind unchanged.
+QString RealPath(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return path;
+    const QString real = fi.canonicalFilePath();  // empty for a link to nothing
+    return real.isEmpty() ? path : real;
+}
+
 // The temporary file reaches the disk, then takes the target's name in one step.
 void SyncAndRename(const QString& temp, const QString& target) {
     if (!SyncPath(temp, false))
         Fail(QStringLiteral("cannot flush %1: %2").arg(temp, SystemError()));
     RunHook("checked", temp);
+    RemoveJournalsOf(target);
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
         Fail(QStringLiteral("cannot replace %1: %2").arg(target, SystemError()));
     // The rename is done and cannot be taken back; a failed folder flush only weakens durability.
@@ -221,9 +244,10 @@ bool CreateBaseFromTemplate(const QString& target, const QString& templatePath) 
         return false;
     return Guarded(nullptr,
                    [&] {
-                       TempGuard temp(NewTempFile(FolderOf(target), target));
+                       const QString real = RealPath(target);
+                       TempGuard temp(NewTempFile(FolderOf(real), real));
                        CopyContents(templatePath, temp.Path());
-                       SyncAndRename(temp.Path(), target);
+                       SyncAndRename(temp.Path(), real);
                        temp.Release();
                    }) &&
            QFileInfo(target).isFile();
@@ -358,10 +382,11 @@ void CopyTables(const QString& source, const QString& temp, bool purgeDeleted) {
 
 }  // namespace
 
-bool CompactBase(const QString& source, QString* error, bool purgeDeleted) {
+bool CompactBase(const QString& book, QString* error, bool purgeDeleted) {
     return Guarded(error, [&] {
-        if (!QFileInfo(source).isFile())
-            Fail(QStringLiteral("no such file: ") + source);
+        if (!QFileInfo(book).isFile())
+            Fail(QStringLiteral("no such file: ") + book);
+        const QString source = RealPath(book);
         TempGuard temp(NewTempFile(FolderOf(source), source));
         RowCounts expected;
         {
@@ -380,10 +405,11 @@ bool CompactBase(const QString& source, QString* error, bool purgeDeleted) {
     });
 }
 
-bool CopyBaseTo(const QString& source, const QString& target, QString* error) {
+bool CopyBaseTo(const QString& source, const QString& chosenTarget, QString* error) {
     return Guarded(error, [&] {
         if (!QFileInfo(source).isFile())
             Fail(QStringLiteral("no such file: ") + source);
+        const QString target = RealPath(chosenTarget);
         TempGuard temp(NewTempFile(FolderOf(target), target));
         RowCounts before;
         {

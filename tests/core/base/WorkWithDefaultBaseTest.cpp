@@ -204,4 +204,40 @@ TEST_F(WorkWithDefaultBaseTest, CopyBaseToReplacesAnExistingTargetOrLeavesItAlon
     EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("source.nnm"), QStringLiteral("target.nnm")}));
 }
 
+// A note book reached through a symbolic link (kept in a synchronised folder, say) is compacted,
+// saved over and recreated where it lives; the link stays a link. Replacing the link itself left
+// the real note book behind, unchanged, while the program went on with a copy of its own.
+TEST_F(WorkWithDefaultBaseTest, ANoteBookBehindALinkIsReplacedWhereItLives) {
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& link)> replace;
+        qint64 notes;
+    };
+    const QString source = TestSupport::MakeNoteBook(dir.path(), QStringLiteral("source.nnm"));
+    NoteBookFiles::AddNotes(source, 5, 100, 0);
+    const Case cases[] = {
+        {"compaction", [](const QString& link) { return CompactBase(link, nullptr, true); }, 30},
+        {"save as", [&](const QString& link) { return CopyBaseTo(source, link); }, 5},
+        {"new from the template",
+         [](const QString& link) { return CreateBaseFromTemplate(link, TestSupport::TemplatePath()); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir realFolder;
+        const QString real = TestSupport::MakeNoteBook(realFolder.path(), QStringLiteral("real.nnm"));
+        NoteBookFiles::AddNotes(real, 40, 2000, 4);
+        const QString link = Path(QStringLiteral("link.nnm"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(real, link));
+
+        ASSERT_TRUE(c.replace(link));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+        EXPECT_EQ(NoteBookFiles::Count(real, QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), c.notes);
+        EXPECT_EQ(Entries(realFolder.path()), QStringList{QStringLiteral("real.nnm")});
+        EXPECT_EQ(Entries(dir.path()),
+                  (QStringList{QStringLiteral("link.nnm"), QStringLiteral("source.nnm")}));
+    }
+}
+
 }  // namespace
