@@ -9,6 +9,7 @@
 #include "ITextSource.h"
 #include "TBuiltinTexts.h"
 #include "TDbError.h"
+#include "TNoteBookBackups.h"
 #include "TNoteBookSchema.h"
 #include "TOptions.h"
 #include "WorkWithDefaultBase.h"
@@ -34,6 +35,28 @@ bool IsFile(const QString& path) {
 bool SameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// A note book that the user agreed to replace (by a new one, or by a copy saved over it) joins
+// the copies kept of it first, so a wrong answer to "Replace?" can still be undone. A file that
+// is not a readable note book has nothing to keep. False when a copy was due and could not be
+// made: then nothing may be replaced.
+bool KeepBeforeReplacing(const QString& path) {
+    if (!IsFile(path) || !TNoteBookSchema::CheckFileHeader(path).isEmpty())
+        return true;
+    try {
+        TDbConnection db;
+        db.Open(path, true);
+        TNoteBookSchema::Check(db);
+    } catch (...) {
+        return true;
+    }
+    try {
+        TNoteBookBackups::Keep(path);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -143,6 +166,10 @@ bool TdmMainBase::CreateBase(const QString& chosenName) {
         return false;
 
     BusyGuard busy(host_);
+    if (!KeepBeforeReplacing(name)) {
+        host_.ShowError(MainText("SAVEERROR_CONST", TBuiltinTexts::SAVEERROR_CONST, {name}));
+        return false;
+    }
     query_.Close();
     CloseBase();
     host_.ReleaseViewSources();
@@ -176,6 +203,15 @@ bool TdmMainBase::SaveBaseAs(const QString& chosenName) {
     if (IsFile(chosenName) &&
         !host_.AskYesNo(MainText("FILEEXISTS_CONST", TBuiltinTexts::FILEEXISTS_CONST, {chosenName})))
         return false;
+    bool kept = true;
+    if (!SameFile(remembered, chosenName)) {
+        BusyGuard busy(host_);
+        kept = KeepBeforeReplacing(chosenName);
+    }
+    if (!kept) {
+        host_.ShowError(MainText("SAVEERROR_CONST", TBuiltinTexts::SAVEERROR_CONST, {chosenName}));
+        return false;
+    }
 
     bool copied = false;
     bool opened = false;

@@ -14,6 +14,7 @@
 #include "TBuiltinTexts.h"
 #include "TDbConnection.h"
 #include "TDbError.h"
+#include "TNoteBookBackups.h"
 #include "TOptions.h"
 #include "TQuery.h"
 #include "TdmMainBase.h"
@@ -213,6 +214,66 @@ TEST_F(NoteBookLifecycleTest, CreateBaseOverAnExistingFileAsksFirst) {
     ASSERT_TRUE(base.CreateBase(existing));
     EXPECT_EQ(base.CurrentBaseName, existing);
     EXPECT_EQ(NoteBookFiles::Count(base.ADOConnection(), QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")), 0);
+}
+
+// A note book replaced by the user's answer to "Replace?" (a new note book or a copy saved over
+// it) joins the copies kept of it first; when that copy cannot be made nothing is replaced. A
+// file that is not a note book has nothing to keep and is replaced as before.
+TEST_F(NoteBookLifecycleTest, ReplacingANoteBookKeepsACopyOfItFirst) {
+    struct Case {
+        const char* what;
+        bool saveAs;         // else a new note book
+        bool noteBook;       // else a text file
+        bool copiesBlocked;  // the folder of the copies cannot be made
+        bool replaced;
+        int copies;
+    };
+    const Case cases[] = {
+        {"new over a note book", false, true, false, true, 1},
+        {"save as over a note book", true, true, false, true, 1},
+        {"new over a text file", false, false, false, true, 0},
+        {"new over a note book, no copy possible", false, true, true, false, 0},
+        {"save as over a note book, no copy possible", true, true, true, false, 0},
+    };
+    TNoteBookBackups::SetEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString target = QDir(folder.path()).filePath(QStringLiteral("kept.nnm"));
+        if (c.noteBook) {
+            TestSupport::MakeNoteBook(folder.path(), QStringLiteral("kept.nnm"));
+            NoteBookFiles::AddNotes(target, 3, 10, 0);
+        } else {
+            TestSupport::WriteFile(folder.path(), QStringLiteral("kept.nnm"), "a shopping list\n");
+        }
+        const QString copies = TNoteBookBackups::FolderFor(target);
+        if (c.copiesBlocked) {
+            QDir().mkpath(QFileInfo(copies).absolutePath());
+            TestSupport::WriteFile(QFileInfo(copies).absolutePath(), QFileInfo(copies).fileName(),
+                                   "in the way");
+        }
+        const Snapshot before = Take(target);
+        TdmMainBase& base = StartOnDefault();
+        host.answer = true;
+
+        const bool done = c.saveAs ? base.SaveBaseAs(target) : base.CreateBase(target);
+        EXPECT_EQ(done, c.replaced);
+        EXPECT_EQ(Take(target) == before, !c.replaced);
+        EXPECT_TRUE(base.BaseOpen());
+        EXPECT_EQ(base.CurrentBaseName, c.replaced ? target : paths.DefaultBase);
+        if (!c.replaced) {
+            EXPECT_EQ(host.boxes.last(), (Box{'E', Say(TBuiltinTexts::SAVEERROR_CONST, {target})}));
+        }
+        const QList<TNoteBookBackups::RBackup> kept = TNoteBookBackups::List(target);
+        ASSERT_EQ(kept.size(), c.copies);
+        if (c.copies > 0) {
+            EXPECT_EQ(NoteBookFiles::Count(kept.first().Path, QStringLiteral("SELECT COUNT(*) FROM TBNOTE;")),
+                      3);
+        }
+        QFile::remove(copies);
+        dm.reset();
+        host.Clear();
+    }
 }
 
 TEST_F(NoteBookLifecycleTest, CreateBaseThatCannotWriteLeavesNothingOpen) {
