@@ -10,7 +10,6 @@
 #include "TProgramPaths.h"
 #include "TStartCommandLine.h"
 #include "TTerminationSignals.h"
-#include "TdmMainBase.h"
 #include "TfmMainNorvoABook.h"
 #include "TfmNorvoABook.h"
 
@@ -25,16 +24,6 @@ QStringList RawArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     return args;
-}
-
-// A note book named by a later start: opened as the Open command opens one, once the note
-// editors of the current one have closed (an editor left open would save into the new book).
-void OpenHandedOverFile(TfmNorvoABook& form, const QString& file) {
-    TdmMainBase* dataModule = form.DataModule();
-    if (dataModule == nullptr || !form.CloseAllNoteEditors())
-        return;
-    qCInfo(lcInstance) << "opening a note book handed over";
-    form.MainWindow()->RunBaseCommand([dataModule, &file] { dataModule->OpenBaseFile(file); });
 }
 
 }  // namespace
@@ -103,8 +92,7 @@ int main(int argc, char** argv) {
         if (!TStartCommandLine::ParseHandOver(text, TfmNorvoABook::HandOverText(), &file))
             return;
         form.HandOverReceived(TfmNorvoABook::HandOverText());
-        if (!file.isEmpty())
-            OpenHandedOverFile(form, file);
+        form.OpenHandedOverFile(file);
     });
     bool closed = false;
     QObject::connect(form.MainWindow(), &TfmMainNorvoABook::MainWindowClosed, &app, [&closed] {
@@ -116,7 +104,7 @@ int main(int argc, char** argv) {
         closed = true;
         QCoreApplication::exit(0);
     });
-    TTerminationSignals termination([&form] { form.MainWindow()->close(); });
+    TTerminationSignals termination([&form] { form.EndProgram(); });
 
     // A note book named on the command line goes the way of the remembered one, so a missing
     // or foreign file is reported as usual.

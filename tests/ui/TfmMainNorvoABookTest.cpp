@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -315,3 +316,56 @@ TEST_F(ShellTest, AnotherNoteBookOpensOnlyOnceTheNoteWindowsOfTheOpenOneAreClose
     EXPECT_FALSE(form->FindNoteEditor(-1, false));
 }
 
+// A note book named by a later start arrives through the event loop of whatever dialog is open;
+// it waits for the dialog to go (a master may be working on the open note book), and of two
+// names handed over meanwhile the later one opens.
+TEST_F(ShellTest, AHandedOverNoteBookWaitsUntilNoDialogIsOpen) {
+    auto form = Start();
+    const QString first = form->DataModule()->CurrentBaseName;
+    saveAnswers = {Path(QStringLiteral("second.nnm")), Path(QStringLiteral("third.nnm"))};
+    Trigger(*form, "actCreateBase");
+    const QString second = form->DataModule()->CurrentBaseName;
+    Trigger(*form, "actCreateBase");
+    const QString third = form->DataModule()->CurrentBaseName;
+    ASSERT_EQ(QStringList({first, second, third}).removeDuplicates(), 0);
+
+    {
+        QDialog dialog(form->MainWindow());
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        form->OpenHandedOverFile(second);
+        form->OpenHandedOverFile(first);
+        QTest::qWait(600);
+        EXPECT_EQ(form->DataModule()->CurrentBaseName, third);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->DataModule()->CurrentBaseName == first; }, 10000));
+    EXPECT_TRUE(form->BaseOpen());
+    QTest::qWait(600);
+    EXPECT_EQ(form->DataModule()->CurrentBaseName, first);
+
+    // With no dialog open it opens at once.
+    form->OpenHandedOverFile(third);
+    EXPECT_EQ(form->DataModule()->CurrentBaseName, third);
+}
+
+// Closing hides the window to the tray where the options say so; a session that ends (or a
+// request to stop the process) ends the run all the same.
+TEST_F(ShellTest, AnEndingSessionEndsTheRunWhereClosingHidesToTheTray) {
+    TOptions::WriteOptionBool(QStringLiteral("cbCloseHideProgramInTrey"), true);
+    auto form = Start();
+    TfmMainNorvoABook* w = form->MainWindow();
+    w->TrayAvailable = [] { return true; };
+    int closed = 0;
+    QObject::connect(w, &TfmMainNorvoABook::MainWindowClosed, [&] { ++closed; });
+
+    w->close();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(form->MainWindowState, TfmNorvoABook::MainWindowInTray);
+    Action(*form, "actOpenMainWindow")->trigger();
+    ASSERT_EQ(form->MainWindowState, TfmNorvoABook::MainWindowShown);
+
+    form->EndProgram();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(w->isVisible());
+}

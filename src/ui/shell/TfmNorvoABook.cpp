@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
+#include <utility>
 
 #include "CoreUtils.h"
 #include "ExchangeMasters.h"
@@ -115,6 +117,11 @@ TfmNorvoABook::TfmNorvoABook(const TProgramPaths& paths, QObject* parent) : QObj
     EditionText = QStringLiteral("English edition.");
     texts_.SetFile(LanguageFile);
     qtTranslations_.Apply(LanguageFile);
+
+    handOverTimer_ = new QTimer(this);
+    handOverTimer_->setSingleShot(true);
+    handOverTimer_->setInterval(250);
+    connect(handOverTimer_, &QTimer::timeout, this, &TfmNorvoABook::OpenPendingHandOver);
 
     tbWindowsList_ = new QMenu();
     tbWindowsList_->setObjectName(QStringLiteral("tbWindowsList"));
@@ -426,6 +433,39 @@ void TfmNorvoABook::HandOverReceived(const QString& text) {
         return;
     qCInfo(lcInstance) << "hand-over received";
     BringMainWindowToFront();
+}
+
+void TfmNorvoABook::OpenHandedOverFile(const QString& file) {
+    if (file.isEmpty())
+        return;
+    pendingHandOver_ = file;
+    OpenPendingHandOver();
+}
+
+void TfmNorvoABook::OpenPendingHandOver() {
+    if (pendingHandOver_.isEmpty())
+        return;
+    // The text arrives through the event loop of whatever dialog is open: a master importing into
+    // the note book, a question about to save into it. Swapping the book under it would let the
+    // dialog carry on in the other one.
+    if (!dataModule_ || QApplication::activeModalWidget() != nullptr) {
+        handOverTimer_->start();
+        return;
+    }
+    const QString file = std::exchange(pendingHandOver_, QString());
+    // An editor left open would save into the new note book.
+    if (!CloseAllNoteEditors())
+        return;
+    qCInfo(lcInstance) << "opening a note book handed over";
+    mainWindow_->RunBaseCommand([this, &file] { dataModule_->OpenBaseFile(file); });
+}
+
+void TfmNorvoABook::EndProgram() {
+    if (!mainWindow_)
+        return;
+    // Hiding to the tray answers the user's close; a session that ends still has to end the run.
+    TrayOptions.CloseHideProgramInTrey = false;
+    mainWindow_->close();
 }
 
 void TfmNorvoABook::BringMainWindowToFront() {

@@ -18,6 +18,7 @@
 class IAlarmEngine;
 class QMenu;
 class QTextDocument;
+class QTimer;
 class TQuery;
 class TdmMainBase;
 class TfmMainNorvoABook;
@@ -163,6 +164,13 @@ class TfmNorvoABook : public QObject {
     // A text from a second start: the agreed one brings the main window forward, others are
     // ignored.
     void HandOverReceived(const QString& text);
+    // A note book named by a later start: opened as the Open command opens one, once the note
+    // editors of the open one have closed. While a dialog of this copy is up (a master may be at
+    // work on the open note book) it waits for the dialog to go; a later name replaces it.
+    void OpenHandedOverFile(const QString& file);
+    // Ends the run as closing the main window does, also where a close would only hide it to the
+    // tray: the session ends or the process was asked to stop.
+    void EndProgram();
     // Restores a minimized main window and activates it; a window hidden (to the tray or
     // otherwise) stays hidden.
     void BringMainWindowToFront();
@@ -170,6 +178,7 @@ class TfmNorvoABook : public QObject {
   private:
     static void ShowForm(QWidget* form);
     QAction* WindowItem(const QString& id) const;
+    void OpenPendingHandOver();
 
     TProgramPaths paths_;
     TLanguageTextSource texts_;
@@ -178,6 +187,8 @@ class TfmNorvoABook : public QObject {
     QMenu* tbWindowsList_ = nullptr;
     QList<RFormID> windowList_;
     bool showingException_ = false;
+    QString pendingHandOver_;  // a note book handed over, waiting for a dialog to close
+    QTimer* handOverTimer_ = nullptr;
     // Declared in creation order: the data module goes first, while its host window still exists.
     std::unique_ptr<TfmMainNorvoABook> mainWindow_;
     std::unique_ptr<TdmMainBase> dataModule_;
