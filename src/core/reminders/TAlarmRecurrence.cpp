@@ -153,14 +153,19 @@ std::optional<double> TAlarmRecurrence::Occurrence(const RAlarm& a, const TMomen
     switch (kind) {
         case Kind::Once:
             return now.value;
-        case Kind::Hourly:
-            // Whole hours against the fractional need: 1 h 30 min waits for the second hour.
-            if (double(WholeHoursBetween(now.value, start)) >=
-                double(a.REPETITIONHOURLYEVERYHOUR) + double(a.REPETITIONHOURLYEVERYMIN) / 60.0)
+        case Kind::Hourly: {
+            // Whole hours against the fractional need: 1 h 30 min waits for the second hour. An
+            // interval of nothing (0 h 0 min, which the settings window allows) never fires:
+            // it would move the task, bring the pop-up back and start its programs on every tick.
+            const double need =
+                double(a.REPETITIONHOURLYEVERYHOUR) + double(a.REPETITIONHOURLYEVERYMIN) / 60.0;
+            if (need > 0 && double(WholeHoursBetween(now.value, start)) >= need)
                 return now.value;
             return std::nullopt;
+        }
         case Kind::Daily:
-            if (WholeDaysBetween(now.value, start) >= qint64(a.REPETITIONDAYLYEVERYDAY))
+            if (a.REPETITIONDAYLYEVERYDAY > 0 &&
+                WholeDaysBetween(now.value, start) >= qint64(a.REPETITIONDAYLYEVERYDAY))
                 return now.value;
             return std::nullopt;
         case Kind::Weekly:
@@ -173,7 +178,8 @@ std::optional<double> TAlarmRecurrence::Occurrence(const RAlarm& a, const TMomen
                 return now.value + 1;
             return std::nullopt;
         case Kind::Annually:
-            if (WholeYearsBetween(now.value, start) >= qint64(a.REPETITIONANNULARYCOUNT))
+            if (a.REPETITIONANNULARYCOUNT > 0 &&
+                WholeYearsBetween(now.value, start) >= qint64(a.REPETITIONANNULARYCOUNT))
                 return now.value;
             return std::nullopt;
         case Kind::Regular: {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
 
 #include "DayNumbers.h"
 #include "IClock.h"
@@ -87,20 +89,31 @@ int TMainAlarm::FindAlarm(qint64 noteKey, quint8 recordType) const {
 }
 
 void TMainAlarm::LoadAll(TQuery& query) {
+    std::vector<RAlarm> loaded;
     query.Close();
     query.SetSQL(QStringLiteral("SELECT * FROM TBALARM WHERE DELETERECORD = FALSE;"));
     query.Open();
     if (!query.Eof()) {
         const TAlarmTransfer::RowReader reader(query);
         for (; !query.Eof(); query.Next()) {
-            RAlarm& a = alarms_.emplace_back();
+            RAlarm& a = loaded.emplace_back();
             reader.Read(query, a);
             a.Suppressed = false;
         }
-        quietUntil_.assign(alarms_.size(), -kInf);
-        quietClock_.assign(alarms_.size(), -kInf);
     }
     query.Close();
+    // Read again after a lost transaction: the list is replaced, not extended, and a pop-up the
+    // user already closed stays closed.
+    std::set<std::pair<qint32, quint8>> suppressed;
+    for (const RAlarm& a : alarms_)
+        if (a.Suppressed)
+            suppressed.insert({a.KEYRECORD, a.TYPERECORD});
+    if (!suppressed.empty())
+        for (RAlarm& a : loaded)
+            a.Suppressed = suppressed.count({a.KEYRECORD, a.TYPERECORD}) > 0;
+    alarms_ = std::move(loaded);
+    quietUntil_.assign(alarms_.size(), -kInf);
+    quietClock_.assign(alarms_.size(), -kInf);
 }
 
 // --- The scan ---
@@ -383,14 +396,14 @@ double TMainAlarm::RecurrenceFrom(const RAlarm& r, double now, std::optional<TMo
             return kInf;
         case TAlarmRecurrence::Kind::Once:
             return -kInf;
-        case TAlarmRecurrence::Kind::Hourly:
-            return start +
-                   std::max(0.0, double(r.REPETITIONHOURLYEVERYHOUR) + r.REPETITIONHOURLYEVERYMIN / 60.0) /
-                       24;
+        case TAlarmRecurrence::Kind::Hourly: {
+            const double hours = double(r.REPETITIONHOURLYEVERYHOUR) + r.REPETITIONHOURLYEVERYMIN / 60.0;
+            return hours > 0 ? start + hours / 24 : kInf;  // no interval: never fires
+        }
         case TAlarmRecurrence::Kind::Daily:
-            return start + std::max(0.0, double(r.REPETITIONDAYLYEVERYDAY));
+            return r.REPETITIONDAYLYEVERYDAY > 0 ? start + double(r.REPETITIONDAYLYEVERYDAY) : kInf;
         case TAlarmRecurrence::Kind::Annually:
-            return start + std::max(0.0, double(r.REPETITIONANNULARYCOUNT)) * 365.25;
+            return r.REPETITIONANNULARYCOUNT > 0 ? start + double(r.REPETITIONANNULARYCOUNT) * 365.25 : kInf;
         case TAlarmRecurrence::Kind::Weekly:
             if (r.REPETITIONWEEKLYEVERYWEEKCOUNT) {
                 // Until the weeks have passed; after that the weekday decides, day by day.
@@ -770,8 +783,12 @@ void TMainAlarm::SetRemindLatest(TQuery& query, qint64 noteKey, quint8 recordTyp
         r.Remind.REMINDEVERY = true;
         r.Remind.REMINDEVERYCOUNT = count;
         r.Remind.REMINDEVERYTYPETIME = unit;
+    } else if (r.REMINDMELATEST) {
+        // The remind-again choice ends in the table too: left there, it came back at the next
+        // reading (a restart, an editor save) with a pop-up of the old occurrence, and held the
+        // recurrence and the expiration rules off until then. The interval stays as chosen.
+        Exec(query, AlarmStatement(QStringLiteral("REMINDMELATEST=") + B(false), r));
     }
-    // Cleared only in memory: the stored row keeps its choice until it is read again.
     r.REMINDMELATEST = flag;
     Touch(size_t(i));
 }
@@ -779,10 +796,16 @@ void TMainAlarm::SetRemindLatest(TQuery& query, qint64 noteKey, quint8 recordTyp
 void TMainAlarm::SetComplete(TQuery& query, qint64 noteKey, quint8 recordType, bool complete) {
     const int i = FindAlarm(noteKey, recordType);
     bool stopped = false;
+    // Completing the task ends a remind-again choice: it would keep the reminder from ever
+    // recurring, as recurrence waits while the user is to be reminded again.
+    const bool endRemindAgain = complete && i >= 0 && alarms_[size_t(i)].REMINDMELATEST;
     {
         TTransaction tx(query.Connection());
         Exec(query, QStringLiteral("UPDATE TBALARM SET COMPLETERECORD=") + B(complete) +
                         WhereAlarm(noteKey, recordType));
+        if (endRemindAgain)
+            Exec(query,
+                 QStringLiteral("UPDATE TBALARM SET REMINDMELATEST=FALSE") + WhereAlarm(noteKey, recordType));
         if (i >= 0 && complete && !alarms_[size_t(i)].NOTREPETITION) {
             // A recurring task is being completed: its after-completion option decides.
             const RAlarm& r = alarms_[size_t(i)];
@@ -804,6 +827,8 @@ void TMainAlarm::SetComplete(TQuery& query, qint64 noteKey, quint8 recordType, b
     }
     RAlarm& r = alarms_[size_t(i)];
     r.COMPLETERECORD = complete;
+    if (endRemindAgain)
+        r.REMINDMELATEST = false;
     if (stopped)
         r.NOTREPETITION = true;  // the kind flags follow at the next reading of the row
     Touch(size_t(i));

@@ -42,11 +42,11 @@ class TMainAlarm {
     void SetSuppressed(qint64 noteKey, quint8 recordType, bool value);
     void SetLastAlarm(TQuery& query, qint64 noteKey, quint8 recordType, const QDateTime& moment, bool empty);
     void SetShowAlarmForm(TQuery& query, qint64 noteKey, quint8 recordType, bool value);
-    // "Remind once again": written only when flag is set; cleared in memory otherwise.
+    // "Remind once again": flag set writes the choice; flag clear ends an earlier choice.
     void SetRemindLatest(TQuery& query, qint64 noteKey, quint8 recordType, bool flag, qint32 count,
                          qint32 unit);
     // The statement runs even for a reminder not in the list (which is then reloaded). Completing
-    // a recurring task applies its after-completion option.
+    // ends a remind-again choice and, for a recurring task, applies its after-completion option.
     void SetComplete(TQuery& query, qint64 noteKey, quint8 recordType, bool complete);
     // Deleted: the reminder leaves the list; restored: it is read again.
     void SetDeleted(TQuery& query, qint64 noteKey, quint8 recordType, bool deleted);

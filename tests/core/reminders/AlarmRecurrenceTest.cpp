@@ -249,6 +249,50 @@ const std::vector<RecurrenceCase>& Cases() {
          At(2024, 5, 1, 2),
          60,
          {}},
+        // An interval of nothing would fire on every tick: the task moved, the pop-up back and the
+        // programs started every few seconds.
+        {"HourlyWithoutHoursOrMinutesNeverFires",
+         [](RAlarm& a) {
+             SetRepetitionStart(a, At(2024, 5, 2, 10));
+             a.REPETITIONHOURLY = true;
+             a.REPETITIONHOURLYEVERYHOUR = 0;
+             a.REPETITIONHOURLYEVERYMIN = 0;
+         },
+         At(2024, 5, 2, 10),
+         At(2024, 5, 2, 10, 1),
+         3,
+         {}},
+        {"HourlyWithMinutesOnlyWaitsForAWholeHour",
+         [](RAlarm& a) {
+             SetRepetitionStart(a, At(2024, 5, 2, 10));
+             a.REPETITIONHOURLY = true;
+             a.REPETITIONHOURLYEVERYHOUR = 0;
+             a.REPETITIONHOURLYEVERYMIN = 20;
+         },
+         At(2024, 5, 2, 10),
+         At(2024, 5, 2, 12, 10),
+         60,
+         {"2024-05-02 11:00:00", "2024-05-02 12:00:00"}},
+        {"DailyEveryZeroDaysNeverFires",
+         [](RAlarm& a) {
+             SetRepetitionStart(a, At(2024, 5, 2, 10));
+             a.REPETITIONDAYLY = true;
+             a.REPETITIONDAYLYEVERYDAY = 0;
+         },
+         At(2024, 5, 2, 10),
+         At(2024, 5, 2, 10, 1),
+         3,
+         {}},
+        {"AnnuallyEveryZeroYearsNeverFires",
+         [](RAlarm& a) {
+             SetRepetitionStart(a, At(2024, 5, 2, 10));
+             a.REPETITIONANNULARY = true;
+             a.REPETITIONANNULARYCOUNT = 0;
+         },
+         At(2024, 5, 2, 10),
+         At(2024, 5, 2, 10, 1),
+         3,
+         {}},
         {"OnceFiresAtTheFirstTickAtOrAfterItsMoment",
          [](RAlarm& a) {
              SetRepetitionStart(a, At(2024, 5, 12, 8));

@@ -111,7 +111,8 @@ RAlarm RandomAlarm(TRandom& rnd, const TProfile& profile) {
                 break;
             case 2:
                 a.REPETITIONDAYLY = true;
-                a.REPETITIONDAYLYEVERYDAY = rnd.Between(0, 2);
+                // Now and then no interval at all, which never fires.
+                a.REPETITIONDAYLYEVERYDAY = rnd.Chance(0.1) ? 0 : rnd.Between(1, 2);
                 break;
             case 3:
                 a.REPETITIONWEEKLY = true;
@@ -136,7 +137,7 @@ RAlarm RandomAlarm(TRandom& rnd, const TProfile& profile) {
                 break;
             case 5:
                 a.REPETITIONANNULARY = true;
-                a.REPETITIONANNULARYCOUNT = rnd.Between(0, 1);
+                a.REPETITIONANNULARYCOUNT = rnd.Chance(0.1) ? 0 : 1;
                 a.REPETITIONONCESTARTDATE -= 365;
                 break;
             default:

@@ -222,7 +222,7 @@ TEST_F(MainAlarmFixture, DecisionsOfTheWindowsWriteTheirFixedStatements) {
     engine->SetLastAlarm(*query, key, kRecordTypeNote, moment, false);
     engine->SetShowAlarmForm(*query, key, kRecordTypeNote, true);
     engine->SetRemindLatest(*query, key, kRecordTypeNote, true, 10, 1);
-    engine->SetRemindLatest(*query, key, kRecordTypeNote, false, 99, 3);  // nothing written
+    engine->SetRemindLatest(*query, key, kRecordTypeNote, false, 99, 3);  // ends the choice
     EXPECT_EQ(Strings(TakeLog()),
               Strings({QStringLiteral("UPDATE TBALARM SET DATETIMELASTALARM=45365.4036689815,"
                                       "DATETIMELASTALARMEMPTY=FALSE") +
@@ -230,14 +230,18 @@ TEST_F(MainAlarmFixture, DecisionsOfTheWindowsWriteTheirFixedStatements) {
                        QStringLiteral("UPDATE TBALARM SET SHOWALARMFORM=TRUE") + where,
                        QStringLiteral("UPDATE TBALARM SET REMINDEVERY=TRUE,REMINDEVERYCOUNT=10,"
                                       "REMINDEVERYTYPETIME=1,REMINDMELATEST=TRUE") +
-                           where}));
+                           where,
+                       QStringLiteral("UPDATE TBALARM SET REMINDMELATEST=FALSE") + where}));
     const RAlarm& r = InEngine(key);
     EXPECT_EQ(DayNumbers::ToDateTime(r.DATETIMELASTALARM), moment);
     EXPECT_TRUE(r.SHOWALARMFORM);
-    EXPECT_FALSE(r.REMINDMELATEST);  // cleared in memory only
-    EXPECT_EQ(r.Remind.REMINDEVERYCOUNT, 10);
-    EXPECT_EQ(AlarmColumn(key, "REMINDMELATEST"), 1);
+    EXPECT_FALSE(r.REMINDMELATEST);
+    EXPECT_EQ(r.Remind.REMINDEVERYCOUNT, 10);  // the interval stays as chosen
+    EXPECT_EQ(AlarmColumn(key, "REMINDMELATEST"), 0);
+    EXPECT_EQ(AlarmColumn(key, "REMINDEVERYCOUNT"), 10);
     TakeLog();
+    engine->SetRemindLatest(*query, key, kRecordTypeNote, false, 99, 3);  // no choice to end
+    EXPECT_TRUE(TakeLog().isEmpty());
 
     engine->SetComplete(*query, key, kRecordTypeNote, true);
     engine->Reload(*query, key, kRecordTypeNote);
@@ -247,7 +251,7 @@ TEST_F(MainAlarmFixture, DecisionsOfTheWindowsWriteTheirFixedStatements) {
                  QStringLiteral("UPDATE TBALARM SET COMPLETERECORD=TRUE") + where, QStringLiteral("COMMIT;"),
                  QStringLiteral("SELECT * FROM TBALARM WHERE (KEYRECORD=%1)AND(TYPERECORD=3);").arg(key)}));
     EXPECT_TRUE(InEngine(key).COMPLETERECORD);
-    EXPECT_TRUE(InEngine(key).REMINDMELATEST);  // the stored choice came back with the row
+    EXPECT_FALSE(InEngine(key).REMINDMELATEST);  // the ended choice does not come back with the row
 
     engine->SetDeleted(*query, key, kRecordTypeNote, true);
     EXPECT_EQ(engine->FindAlarm(key, kRecordTypeNote), -1);
@@ -380,6 +384,50 @@ TEST_F(MainAlarmFixture, CompletedRecurringTaskIsMovedOnAndUncompletedByItsRecur
     EXPECT_TRUE(Tick(At(2024, 5, 13, 8, 0, 3), key));
 }
 
+// "Remind once again" holds the recurrence off while it lasts; once the user is done with it
+// (closed without it, or the task completed) the task recurs again, after a restart too.
+TEST_F(MainAlarmFixture, ARemindAgainChoiceEndsAndTheTaskRecursAgain) {
+    for (const bool completeIt : {false, true}) {
+        SCOPED_TRACE(completeIt ? "completed" : "closed without remind again");
+        Exec(QStringLiteral("DELETE FROM TBALARM;"));
+        RAlarm a = RecurringDaily();
+        const qint32 key = AddNote(a);
+        Start();
+        ASSERT_TRUE(Tick(At(2024, 5, 12, 8), key));
+        // Closed with "Remind once again" in 5 minutes.
+        clock.now = At(2024, 5, 12, 8, 1);
+        engine->SetRemindLatest(*query, key, kRecordTypeNote, true, 5, 0);
+        engine->SetSuppressed(key, kRecordTypeNote, true);
+        engine->SetLastAlarm(*query, key, kRecordTypeNote, clock.now, false);
+        engine->SetShowAlarmForm(*query, key, kRecordTypeNote, true);
+        Start();  // a restart: the choice is kept and is due once its interval has passed
+        EXPECT_FALSE(Tick(At(2024, 5, 12, 8, 5), key));
+        ASSERT_TRUE(Tick(At(2024, 5, 12, 8, 6), key));
+        clock.now = At(2024, 5, 12, 8, 7);
+        if (completeIt) {
+            // The pop-up's Check.
+            TAlarmNoteTransfer::MarkNoteComplete(*query, kRecordTypeNote, key);
+            engine->SetComplete(*query, key, kRecordTypeNote, true);
+        } else {
+            engine->SetRemindLatest(*query, key, kRecordTypeNote, false, 5, 0);
+        }
+        engine->SetSuppressed(key, kRecordTypeNote, true);
+        engine->SetLastAlarm(*query, key, kRecordTypeNote, clock.now, false);
+        engine->SetShowAlarmForm(*query, key, kRecordTypeNote, true);
+        EXPECT_EQ(AlarmColumn(key, "REMINDMELATEST"), 0);
+
+        Start();  // the program is closed until the next day
+        EXPECT_FALSE(InEngine(key).REMINDMELATEST);
+        if (!completeIt)  // the old occurrence pops up again after the restart, as any past one
+            engine->SetSuppressed(key, kRecordTypeNote, true);
+        EXPECT_FALSE(Tick(At(2024, 5, 13, 8, 30), key));  // fires: moved to now, uncompleted
+        EXPECT_EQ(NoteColumn(key, "DATE_"), DayNumbers::FromDate(QDate(2024, 5, 13)));
+        EXPECT_EQ(AlarmColumn(key, "COMPLETERECORD"), 0);
+        EXPECT_EQ(NoteColumn(key, "ALLCOMPLETE"), 0);
+        EXPECT_TRUE(Tick(At(2024, 5, 13, 8, 30, 3), key));
+    }
+}
+
 TEST_F(MainAlarmFixture, ActionsRunOncePerOccurrence) {
     RAlarm a = RecurringDaily();
     a.Remind.REMIND = false;
@@ -442,10 +490,12 @@ TEST_F(MainAlarmFixture, DeleteAlarmSwitchesTheReminderAndItsNoteOff) {
         EXPECT_EQ(AlarmColumn(key, "REMIND"), row.remindAfter ? 1 : 0);
         EXPECT_EQ(NoteColumn(key, "REMIND"), row.remindAfter ? 1 : 0);
         // Within the tick's transaction, the decision is a unit of its own.
-        const QStringList expected{QStringLiteral("BEGIN IMMEDIATE;"), QStringLiteral("SAVEPOINT sp1;"),
+        const QStringList expected{QStringLiteral("BEGIN IMMEDIATE;"),
+                                   QStringLiteral("SAVEPOINT sp1;"),
                                    QStringLiteral("UPDATE TBALARM SET REMIND=FALSE") + WhereAlarm(key),
                                    QStringLiteral("UPDATE TBNOTE SET REMIND=FALSE WHERE KEY = %1;").arg(key),
-                                   QStringLiteral("RELEASE sp1;"), QStringLiteral("COMMIT;")};
+                                   QStringLiteral("RELEASE sp1;"),
+                                   QStringLiteral("COMMIT;")};
         EXPECT_EQ(Strings(written), Strings(row.remindAfter ? QStringList() : expected));
     }
 }
@@ -634,6 +684,45 @@ TEST_F(MainAlarmFixture, OneTickWritesItsDecisionsInOneTransactionAndKeepsThoseB
     EXPECT_EQ(InEngine(keys[1]).DATEBEGIN, DayNumbers::FromDate(QDate(2024, 5, 1)));
 }
 
+// A full disk takes the whole tick's transaction with it: every reminder is read again once,
+// and a pop-up the user closed stays closed.
+TEST_F(MainAlarmFixture, AfterALostTickEachReminderIsReadAgainOnce) {
+    std::vector<qint32> keys;
+    for (int i = 0; i < 2; ++i) {
+        RAlarm a = NoteAlarm(0);
+        SetBegin(a, QDate(2024, 5, 1 + i), QTime(9, 0));
+        a.EXPIRATIONUSE = true;
+        keys.push_back(AddNote(a));
+    }
+    RAlarm closed = NoteAlarm(0);
+    Remind(closed, 0, 0);
+    SetBegin(closed, QDate(2024, 6, 10), QTime(9, 0));
+    const qint32 closedKey = AddNote(closed);
+    Start();
+    engine->SetSuppressed(closedKey, kRecordTypeNote, true);  // its pop-up was closed
+
+    Exec(QStringLiteral("CREATE TABLE FILLER (X BLOB);"));
+    Exec(QStringLiteral("CREATE TRIGGER fill BEFORE UPDATE ON TBNOTE WHEN NEW.KEY=%1 BEGIN "
+                        "INSERT INTO FILLER VALUES (zeroblob(20000000)); END;")
+             .arg(keys[1]));
+    Exec(QStringLiteral("PRAGMA max_page_count=%1;")
+             .arg(qint64(Value(QStringLiteral("PRAGMA page_count;"))) + 20));
+    EXPECT_THROW(engine->Check(*query, At(2024, 6, 10, 14, 30)), TDbError);
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(AlarmColumn(keys[0], "DATEBEGIN"), DayNumbers::FromDate(QDate(2024, 5, 1)));  // undone
+
+    Exec(QStringLiteral("DROP TRIGGER fill;"));
+    clock.now = At(2024, 6, 10, 14, 30, 3);
+    engine->Check(*query, clock.now);
+    EXPECT_EQ(engine->Count(), 3);
+    for (qint32 key : keys) {
+        EXPECT_EQ(AlarmColumn(key, "DATEBEGIN"), DayNumbers::FromDate(QDate(2024, 6, 10)));
+        EXPECT_EQ(InEngine(key).DATEBEGIN, DayNumbers::FromDate(QDate(2024, 6, 10)));
+    }
+    EXPECT_TRUE(InEngine(closedKey).Suppressed);
+    EXPECT_EQ(engine->DueCount(), 0);
+}
+
 TEST_F(MainAlarmFixture, TheActionMarkIsOnDiskBeforeTheProgramStarts) {
     // What another connection (a restart after a crash) sees at the moment the program starts.
     class TCheckingRunner final : public IProgramRunner {
@@ -689,8 +778,8 @@ TEST_F(MainAlarmFixture, RemindersOfOtherRecordTypesWriteNoNoteStatements) {
     const QString where = QStringLiteral(" WHERE (KEYRECORD = %1)AND(TYPERECORD = -1);").arg(key);
     EXPECT_EQ(Strings(TakeLog()),
               Strings({QStringLiteral("BEGIN IMMEDIATE;"), QStringLiteral("SAVEPOINT sp1;"),
-                       QStringLiteral("UPDATE TBALARM SET REMIND=FALSE") + where, QStringLiteral("RELEASE sp1;"),
-                       QStringLiteral("SAVEPOINT sp1;"),
+                       QStringLiteral("UPDATE TBALARM SET REMIND=FALSE") + where,
+                       QStringLiteral("RELEASE sp1;"), QStringLiteral("SAVEPOINT sp1;"),
                        QStringLiteral("UPDATE TBALARM SET DATEBEGIN=45425,DATEBEGINEMPTY=FALSE,TIMEBEGIN=0.5,"
                                       "TIMEBEGINEMPTY=FALSE,DATEEND=45293,DATEENDEMPTY=TRUE,TIMEEND=%1,"
                                       "TIMEENDEMPTY=TRUE,SHOWALARMFORM=FALSE,COMPLETERECORD=FALSE")

@@ -109,16 +109,13 @@ TEST_F(AlarmSettingNextOccurrences, CountFromTheProgramsStartAndShowSecondsWhenF
               (QStringList{QStringLiteral("Fri, 01/03/2024  08:00"), QStringLiteral("Fri, 01/03/2024  09:20"),
                            QStringLiteral("Fri, 01/03/2024  11:20")}));
 
-    // Hourly with no interval fires on every tick of the engine.
+    // Hourly with no interval never fires (the engine does not move the task on every tick).
     a.REPETITIONREGULAR = false;
     a.REPETITIONHOURLY = true;
     a.REPETITIONHOURLYEVERYHOUR = 0;
     a.REPETITIONHOURLYEVERYMIN = 0;
     w->ShowRecord(a);
-    const QStringList ticks = Items(*w);
-    ASSERT_GE(ticks.size(), 2);
-    EXPECT_EQ(ticks.mid(0, 2), (QStringList{QStringLiteral("Fri, 01/03/2024  08:00:00"),
-                                            QStringLiteral("Fri, 01/03/2024  08:00:03")}));
+    EXPECT_EQ(Items(*w), QStringList{QStringLiteral("None")});
 }
 
 TEST_F(AlarmSettingNextOccurrences, LanguageNamesTheListAndItsNone) {
