@@ -340,8 +340,9 @@ double ActiveFrom(const RAlarm& r, double now) {
         const double day = DateOf(now);
         const double loAt = std::max<qint64>(lo, 0) / double(kMsPerDay);
         if (m.REMINDACTIVEAFTER && m.REMINDACTIVEBEFORE) {
+            // Over midnight: active from lo to the day's end and from its start to hi.
             if (lo > hi)
-                return kInf;
+                return v >= lo || v <= hi ? now : day + loAt;
             if (v < lo)
                 return day + loAt;
             if (v > hi)
@@ -520,8 +521,13 @@ bool TMainAlarm::IsActiveNow(const RAlarm& r, double now) {
     } else {
         return true;
     }
-    if (m.REMINDACTIVEAFTER && m.REMINDACTIVEBEFORE)
+    if (m.REMINDACTIVEAFTER && m.REMINDACTIVEBEFORE) {
+        // A window of the day such as 22:00 to 06:00 runs over midnight; read as written it
+        // would never be active.
+        if (m.REMINDACTIVETIME && !m.REMINDACTIVEPERIOD && lo > hi)
+            return value >= lo || value <= hi;
         return lo <= value && value <= hi;
+    }
     if (m.REMINDACTIVEBEFORE)
         return value <= hi;
     return value >= lo;

@@ -71,6 +71,23 @@ const std::vector<DueCase>& DueCases() {
           {At(2024, 5, 12, 18), false},
           {At(2024, 5, 13, 8, 59, 57), false},
           {At(2024, 5, 13, 9), true}}},
+        {"ActiveTimeWindowOverMidnight",
+         [](RAlarm& a) {
+             Remind(a, 0, 0);
+             SetBegin(a, QDate(2024, 5, 12), QTime(8, 0));
+             a.Remind.REMINDACTIVEPERIOD = false;
+             a.Remind.REMINDACTIVETIME = true;
+             a.Remind.REMINDACTIVEAFTER = true;
+             a.Remind.REMINDACTIVEBEFORE = true;
+             a.Remind.REMINDACTIVEAFTERTIME = DayNumbers::FromTime(QTime(22, 0));
+             a.Remind.REMINDACTIVEBEFORETIME = DayNumbers::FromTime(QTime(6, 0));
+         },
+         {{At(2024, 5, 12, 12), false},
+          {At(2024, 5, 12, 21, 59, 57), false},
+          {At(2024, 5, 12, 22), true},
+          {At(2024, 5, 13, 3), true},
+          {At(2024, 5, 13, 6), true},
+          {At(2024, 5, 13, 6, 0, 3), false}}},
         {"ActivePeriodFromADate",
          [](RAlarm& a) {
              Remind(a, 0, 0);
