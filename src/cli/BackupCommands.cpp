@@ -29,13 +29,16 @@ int CmdRestore(const QStringList& args) {
     const int n = args.at(1).toInt(&ok);
     if (!ok)
         throw UsageError(QStringLiteral("the copy number must be a number: \"%1\"").arg(args.at(1)));
+    QString kept;
     try {
-        TNoteBookBackups::Restore(file, n);
+        kept = TNoteBookBackups::Restore(file, n);
     } catch (const std::runtime_error& e) {
         throw CommandError(QString::fromLocal8Bit(e.what()));
     }
     Out() << "restored: " << QFileInfo(file).absoluteFilePath() << " from the copy of "
           << copies.at(n - 1).Made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\n';
+    if (!kept.isEmpty())
+        Out() << "the note book as it was is now copy 1: " << kept << '\n';
     return 0;
 }
 

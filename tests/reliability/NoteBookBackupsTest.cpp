@@ -100,6 +100,32 @@ TEST_F(NoteBookBackups, EachBulkOperationKeepsACopyTheLastThreeStayAndAnyCanBeRe
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("restored: "))) << r.out.toStdString();
     EXPECT_EQ(Notes(book), counts.at(1));
     EXPECT_EQ(Drill::CheckBook(book).toStdString(), "");
+
+    // The note book as it was became the newest copy, so the restore itself can be undone.
+    const QList<TNoteBookBackups::RBackup> after = TNoteBookBackups::List(book);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(Notes(after.at(0).Path), counts.at(4));
+    EXPECT_TRUE(r.out.contains(after.at(0).Path)) << r.out.toStdString();
+    r = Cli({QStringLiteral("restore"), book, QStringLiteral("1")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(Notes(book), counts.at(4));
+}
+
+// A note book that no longer opens is what a restore is for: it is replaced without being kept.
+TEST_F(NoteBookBackups, ADamagedNoteBookIsRestoredWithoutBeingKept) {
+    ASSERT_EQ(Cli({QStringLiteral("compact"), book}).code, 0);
+    const qsizetype notes = Notes(TNoteBookBackups::List(book).at(0).Path);
+    {
+        QFile f(book);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const Drill::RRun r = Cli({QStringLiteral("restore"), book, QStringLiteral("1")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QLatin1String("now copy 1"))) << r.out.toStdString();
+    EXPECT_EQ(Notes(book), notes);
+    EXPECT_EQ(TNoteBookBackups::List(book).size(), 1);
+    EXPECT_TRUE(QDir(TNoteBookBackups::FolderFor(book)).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }
 
 TEST_F(NoteBookBackups, WrongCopyNumbersAreRefusedAndTheBookStays) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "TDbConnection.h"
+#include "TNoteBookSchema.h"
 #include "TOptions.h"
 #include "WorkWithDefaultBase.h"
 
@@ -55,6 +56,20 @@ void OwnerOnly(const QString& path, bool folder) {
     if (folder)
         p |= QFile::ExeOwner;
     QFile::setPermissions(path, p);
+}
+
+// A note book that still opens as one: worth keeping before it is replaced.
+bool Opens(const QString& noteBookPath) {
+    if (!QFileInfo(noteBookPath).isFile() || !TNoteBookSchema::CheckFileHeader(noteBookPath).isEmpty())
+        return false;
+    try {
+        TDbConnection db;
+        db.Open(noteBookPath, true);
+        TNoteBookSchema::Check(db);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // Copies cut short by a crash; they never got a copy's name.
@@ -152,7 +167,7 @@ QString Keep(const QString& noteBookPath) {
     return Keep(db);
 }
 
-void Restore(const QString& noteBookPath, int n) {
+QString Restore(const QString& noteBookPath, int n) {
     const QList<RBackup> all = List(noteBookPath);
     if (all.isEmpty())
         Fail(QStringLiteral("%1: there are no copies of this note book").arg(noteBookPath));
@@ -161,10 +176,35 @@ void Restore(const QString& noteBookPath, int n) {
                  .arg(noteBookPath)
                  .arg(n)
                  .arg(all.size()));
+    QString source = all.at(n - 1).Path;
+    QString kept;
+    QString aside;
+    if (Enabled() && Opens(noteBookPath)) {
+        // Keeping the note book may push out the oldest copy, the one asked for among them, so
+        // that one is taken aside first. Not a copy's name, so never listed.
+        aside = QDir(FolderFor(noteBookPath)).filePath(StemOf(noteBookPath) + QStringLiteral(" restoring.tmp"));
+        QFile::remove(aside);
+        QString error;
+        if (!WorkWithDefaultBase::CopyBaseTo(source, aside, &error))
+            Fail(QStringLiteral("%1: the copy was not restored, the note book is unchanged: %2")
+                     .arg(noteBookPath, error));
+        source = aside;
+        try {
+            kept = Keep(noteBookPath);
+        } catch (const std::exception& e) {
+            QFile::remove(aside);
+            Fail(QStringLiteral("%1: the note book as it is could not be kept, so the copy was not restored: %2")
+                     .arg(noteBookPath, QString::fromLocal8Bit(e.what())));
+        }
+    }
     QString error;
-    if (!WorkWithDefaultBase::CopyBaseTo(all.at(n - 1).Path, noteBookPath, &error))
+    const bool restored = WorkWithDefaultBase::CopyBaseTo(source, noteBookPath, &error);
+    if (!aside.isEmpty())
+        QFile::remove(aside);
+    if (!restored)
         Fail(QStringLiteral("%1: the copy was not restored, the note book is unchanged: %2")
                  .arg(noteBookPath, error));
+    return kept;
 }
 
 }  // namespace TNoteBookBackups

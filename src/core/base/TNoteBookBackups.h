@@ -43,6 +43,9 @@ QString Keep(TDbConnection& open);
 
 // Replaces the note book at path with its copy number n (1 = newest, as List orders them). The
 // replacement is atomic: on failure the note book is untouched. Throws std::runtime_error.
-void Restore(const QString& noteBookPath, int n);
+// When copies are switched on, a note book that still opens is kept as the newest copy first, so
+// the restore can be undone; returns that copy's path (empty when none was made: switched off,
+// or the note book does not open any more, which is what a restore is most often for).
+QString Restore(const QString& noteBookPath, int n);
 
 }  // namespace TNoteBookBackups
