@@ -125,7 +125,8 @@ TEST_F(NoteBookBackups, ADamagedNoteBookIsRestoredWithoutBeingKept) {
     EXPECT_FALSE(r.out.contains(QLatin1String("now copy 1"))) << r.out.toStdString();
     EXPECT_EQ(Notes(book), notes);
     EXPECT_EQ(TNoteBookBackups::List(book).size(), 1);
-    EXPECT_TRUE(QDir(TNoteBookBackups::FolderFor(book)).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(TNoteBookBackups::FolderFor(book)).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }
 
 TEST_F(NoteBookBackups, WrongCopyNumbersAreRefusedAndTheBookStays) {

@@ -58,20 +58,6 @@ void OwnerOnly(const QString& path, bool folder) {
     QFile::setPermissions(path, p);
 }
 
-// A note book that still opens as one: worth keeping before it is replaced.
-bool Opens(const QString& noteBookPath) {
-    if (!QFileInfo(noteBookPath).isFile() || !TNoteBookSchema::CheckFileHeader(noteBookPath).isEmpty())
-        return false;
-    try {
-        TDbConnection db;
-        db.Open(noteBookPath, true);
-        TNoteBookSchema::Check(db);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Copies cut short by a crash; they never got a copy's name.
 void RemoveParts(const QDir& folder) {
     const QStringList parts =
@@ -167,6 +153,19 @@ QString Keep(const QString& noteBookPath) {
     return Keep(db);
 }
 
+bool OpensAsNoteBook(const QString& path) {
+    if (!QFileInfo(path).isFile() || !TNoteBookSchema::CheckFileHeader(path).isEmpty())
+        return false;
+    try {
+        TDbConnection db;
+        db.Open(path, true);
+        TNoteBookSchema::Check(db);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString Restore(const QString& noteBookPath, int n) {
     const QList<RBackup> all = List(noteBookPath);
     if (all.isEmpty())
@@ -179,10 +178,11 @@ QString Restore(const QString& noteBookPath, int n) {
     QString source = all.at(n - 1).Path;
     QString kept;
     QString aside;
-    if (Enabled() && Opens(noteBookPath)) {
+    if (Enabled() && OpensAsNoteBook(noteBookPath)) {
         // Keeping the note book may push out the oldest copy, the one asked for among them, so
         // that one is taken aside first. Not a copy's name, so never listed.
-        aside = QDir(FolderFor(noteBookPath)).filePath(StemOf(noteBookPath) + QStringLiteral(" restoring.tmp"));
+        aside =
+            QDir(FolderFor(noteBookPath)).filePath(StemOf(noteBookPath) + QStringLiteral(" restoring.tmp"));
         QFile::remove(aside);
         QString error;
         if (!WorkWithDefaultBase::CopyBaseTo(source, aside, &error))
@@ -193,7 +193,8 @@ QString Restore(const QString& noteBookPath, int n) {
             kept = Keep(noteBookPath);
         } catch (const std::exception& e) {
             QFile::remove(aside);
-            Fail(QStringLiteral("%1: the note book as it is could not be kept, so the copy was not restored: %2")
+            Fail(QStringLiteral(
+                     "%1: the note book as it is could not be kept, so the copy was not restored: %2")
                      .arg(noteBookPath, QString::fromLocal8Bit(e.what())));
         }
     }

@@ -41,6 +41,10 @@ QString Keep(const QString& noteBookPath);
 // in the copy).
 QString Keep(TDbConnection& open);
 
+// True when the file still opens as a note book (its header and tables are whole): worth keeping
+// before it is replaced.
+bool OpensAsNoteBook(const QString& path);
+
 // Replaces the note book at path with its copy number n (1 = newest, as List orders them). The
 // replacement is atomic: on failure the note book is untouched. Throws std::runtime_error.
 // When copies are switched on, a note book that still opens is kept as the newest copy first, so

@@ -42,15 +42,8 @@ bool SameFile(const QString& a, const QString& b) {
 // is not a readable note book has nothing to keep. False when a copy was due and could not be
 // made: then nothing may be replaced.
 bool KeepBeforeReplacing(const QString& path) {
-    if (!IsFile(path) || !TNoteBookSchema::CheckFileHeader(path).isEmpty())
+    if (!TNoteBookBackups::OpensAsNoteBook(path))
         return true;
-    try {
-        TDbConnection db;
-        db.Open(path, true);
-        TNoteBookSchema::Check(db);
-    } catch (...) {
-        return true;
-    }
     try {
         TNoteBookBackups::Keep(path);
         return true;

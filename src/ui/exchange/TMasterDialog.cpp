@@ -15,10 +15,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ExchangeTexts.h"
 #include "ITextSource.h"
 #include "MasterTexts.h"
 #include "TDbError.h"
-#include "ExchangeTexts.h"
 #include "TExchangeError.h"
 
 namespace {
@@ -47,7 +47,9 @@ void SetBar(QProgressBar* bar, int total, int value) {
 
 TMasterDialog::TMasterDialog(const TDialogEnvironment& environment, int helpContext, const QString& section,
                              QWidget* parent)
-    : TNorvoDialog(environment, helpContext, parent), section_(section), progressDelayMs_(kProgressIntervalMs) {
+    : TNorvoDialog(environment, helpContext, parent),
+      section_(section),
+      progressDelayMs_(kProgressIntervalMs) {
     ShowBox = [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, QStringLiteral("Norvo Note Manager"), text, buttons, this);
         return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -226,8 +226,7 @@ void TfmMainNorvoABook::ConnectCommands() {
             return SendEditCommand(control, EditCommand::Clear);
         if (SelectedFolderItem() == nullptr)
             return;
-        if (!AskYesNo(
-                programTexts_.Get(u"DELETERECORDST_CONST")))
+        if (!AskYesNo(programTexts_.Get(u"DELETERECORDST_CONST")))
             return;
         const qint64 folder = SelectedFolderKey();
         RunGuarded([this, folder] { MoveOrDeleteSelection(folder, true); });
@@ -353,8 +352,7 @@ void TfmMainNorvoABook::ConnectCommands() {
         // The fixed folders stay whatever asks.
         if (key == RecycleBinKey() || key == AllNotesKey())
             return;
-        if (!AskYesNo(
-                programTexts_.Get(u"DELETERECORDST_CONST")))
+        if (!AskYesNo(programTexts_.Get(u"DELETERECORDST_CONST")))
             return;
         RunGuarded([this, item, key] {
             TFolderNode* node = folderTree_.FindByKey(key);

@@ -251,7 +251,8 @@ TEST_F(TfmPreviewTest, TheOpenNoteBookIsNeverReplaced) {
         boxes.clear();
         SaveAs(name, 3);
         ASSERT_EQ(boxes.size(), 1) << name.toStdString();
-        EXPECT_EQ(boxes.at(0), QStringLiteral("\"%1\" is the open note book. Choose another file.").arg(name));
+        EXPECT_EQ(boxes.at(0),
+                  QStringLiteral("\"%1\" is the open note book. Choose another file.").arg(name));
         EXPECT_EQ(TestSupport::ReadAll(book), QByteArray("the notes"));
     }
 }
