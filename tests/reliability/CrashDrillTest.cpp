@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 
 #include "Drill.h"
 #include "TDbConnection.h"
@@ -122,18 +121,7 @@ TEST(CrashRecovery, ABookLeftInsideATransactionOpensForReadersAsItWas) {
     Drill::PrepareWork(DrillFixtures::Folder(), work.path());
     const QString book = QDir(work.path()).filePath(QStringLiteral("book.nnm"));
     const Drill::RBook before = Drill::ReadBook(book);
-    const Drill::RRun r = Drill::RunForked([&] {
-        TDbConnection db;
-        db.Open(book);
-        // A small page cache makes SQLite write changed pages into the file before the commit.
-        db.Execute(QStringLiteral("PRAGMA cache_size=2;"));
-        db.Execute(QStringLiteral("BEGIN;"));
-        db.Execute(QStringLiteral("UPDATE TBNOTE SET TITLE=TITLE||' changed', NOTE=NOTE||NOTE;"));
-        std::raise(SIGKILL);
-        return 0;
-    });
-    ASSERT_TRUE(r.killed);
-    ASSERT_TRUE(QFileInfo(book + QStringLiteral("-journal")).size() > 0);
+    ASSERT_TRUE(Drill::LeaveHotJournal(book));
 
     EXPECT_EQ(TNoteBookSchema::CheckFileHeader(book), QString());
     TDbConnection reader;

@@ -168,6 +168,19 @@ RRun RunForked(const std::function<int()>& work, const RRunOptions& options) {
         options);
 }
 
+bool LeaveHotJournal(const QString& book) {
+    const RRun r = RunForked([&] {
+        TDbConnection db;
+        db.Open(book);
+        db.Execute(QStringLiteral("PRAGMA cache_size=2;"));
+        db.Execute(QStringLiteral("BEGIN;"));
+        db.Execute(QStringLiteral("UPDATE TBNOTE SET TITLE=TITLE||' changed', NOTE=NOTE||NOTE;"));
+        ::raise(SIGKILL);
+        return 0;
+    });
+    return r.killed && QFileInfo(book + QStringLiteral("-journal")).size() > 0;
+}
+
 // ---- Note book contents -------------------------------------------------------------------
 
 namespace {

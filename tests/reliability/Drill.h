@@ -35,6 +35,9 @@ struct RRun {
 RRun RunCli(const QStringList& args, const RRunOptions& options = {});
 // The same for work done in a forked copy of this process (for operations without a command).
 RRun RunForked(const std::function<int()>& work, const RRunOptions& options = {});
+// A writer killed inside a transaction that had already written into the file (a small page cache
+// makes SQLite write changed pages before the commit). True when it left a hot journal behind.
+bool LeaveHotJournal(const QString& book);
 
 // ---- Note book contents -------------------------------------------------------------------
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <functional>
 
 #include "Drill.h"
@@ -29,21 +28,6 @@ void AddNotes(const QString& book, const QString& title, int count) {
                      QByteArray(3000, char('a' + i % 26)));
     }
     db.Execute(QStringLiteral("COMMIT;"));
-}
-
-// A writer killed in the middle of a transaction that had already written into the file.
-void LeaveHotJournal(const QString& book) {
-    const Drill::RRun r = Drill::RunForked([&] {
-        TDbConnection db;
-        db.Open(book);
-        db.Execute(QStringLiteral("PRAGMA cache_size=2;"));
-        db.Execute(QStringLiteral("BEGIN;"));
-        db.Execute(QStringLiteral("UPDATE TBNOTE SET TITLE=TITLE||' changed', NOTE=NOTE||NOTE;"));
-        std::raise(SIGKILL);
-        return 0;
-    });
-    ASSERT_TRUE(r.killed);
-    ASSERT_GT(QFileInfo(book + QStringLiteral("-journal")).size(), 0);
 }
 
 // The titles of the notes as the program sees them when it opens the note book.
@@ -90,7 +74,7 @@ TEST(ReplacedNoteBook, AJournalLeftByACrashIsNotPlayedIntoTheNewFile) {
         AddNotes(target, QStringLiteral("old"), 60);
         const QString replacement = TestSupport::MakeNoteBook(work.path(), QStringLiteral("saved.nnm"));
         AddNotes(replacement, QStringLiteral("saved"), 7);
-        LeaveHotJournal(target);
+        ASSERT_TRUE(Drill::LeaveHotJournal(target));
 
         ASSERT_TRUE(c.replace(replacement, target));
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-journal")));
